@@ -4,6 +4,8 @@
 #include "PDFFilterFactory.h"
 #include "VhCommandNames.h"
 #include "VhError.h"
+#include "VhICCProfile.h"
+#include "VhICCProfileInfo.h"
 #include "VhProfileList.h"
 #include "VhSystem.h"
 #include "VhTestSupport.h"
@@ -172,4 +174,71 @@ TEST(VhAppProfileMgrReport, PdfAndXmlReportsBesideQpdfAndXmllint)
         EXPECT_EQ(opener.launches.size(), row.launches);
     }
     application.GetPreferences()->Remove("PrefsReportOptions");
+}
+
+namespace
+{
+// LittleCMS's link of two installed profiles, naming them as the engine's own links do.
+fs::path MakeReportLink(const fs::path& folder, const fs::path& source, const fs::path& target)
+{
+    const fs::path link = folder / (source.stem().string() + "_" + target.stem().string() + ".icc");
+    EXPECT_EQ(VhRunCommand("linkicc -o " + VhQuoted(link) + " " + VhQuoted(source) + " " +
+                           VhQuoted(target))
+                  .status,
+              0);
+    VhICCProfile profile;
+    profile.ReadFile(ReportSpec(link), VhICCReadAll);
+    VhDataBase info;
+    info.SetString("SrcProfile", source.c_str());
+    info.SetString("DstProfile", target.c_str());
+    VhSetProfileInfo(profile, info, false);
+    profile.WriteFile(ReportSpec(link), VhICCWriteVersion2, true);
+    return link;
+}
+} // namespace
+
+// The shipped settings ask for the sections of a printer profile; a device link gets the sections
+// a link has, as the batch profiler's report of a saved link asks for them.
+TEST(VhAppProfileMgrReport, ADeviceLinksReportHasTheSectionsOfALink)
+{
+    const fs::path folder = VhTestFolder() / "linkprofiles";
+    fs::create_directories(folder);
+    const fs::path rgb = folder / "sRGB.icc";
+    const fs::path fogra = folder / "FOGRA29.icc";
+    const fs::path tr003 = folder / "TR003.icc";
+    fs::copy_file("/usr/share/color/icc/colord/sRGB.icc", rgb);
+    fs::copy_file(std::string(VH_LUT_PROFILES_DIR) + "/fogra29_v2.icc", fogra);
+    fs::copy_file(std::string(VH_LUT_PROFILES_DIR) + "/tr003_v2.icc", tr003);
+    VhRefArray<VhFileSpec> folders;
+    folders.Append(ReportSpec(folder));
+    VhProfileListMgr::Instance()->SetFolders(folders);
+    VhProfileListMgr::Instance()->SetSystemFolders(VhRefArray<VhFileSpec>());
+    VhProfileListMgr::Instance()->SetDirty(true);
+    PDFInstallFilterHooks();
+    struct LinkReportRow
+    {
+        const char* name;
+        fs::path source, target;
+    };
+    const LinkReportRow rows[] = {{"RGB to CMYK", rgb, fogra}, {"CMYK to CMYK", fogra, tr003}};
+    for (const LinkReportRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const fs::path link = MakeReportLink(VhTestFolder(), row.source, row.target);
+        const fs::path pdf = VhTestFolder() / (link.stem().string() + ".pdf");
+        EXPECT_EQ(VhErrorCodeOf(
+                      [&]
+                      {
+                          VhAppProfileMgrWindow::WriteProfileReport(ReportSpec(link), VhFileSpec(),
+                                                                    ReportSpec(pdf), false);
+                      }),
+                  0);
+        ASSERT_TRUE(fs::exists(pdf));
+        EXPECT_EQ(VhRunCommand("qpdf --check " + VhQuoted(pdf)).status, 0);
+        const VhCommandResult text = VhRunCommand("pdftotext " + VhQuoted(pdf) + " -");
+        for (const char* section : {"Profile Statistic", "Graybalance (Device Link)", "Gradients"})
+            EXPECT_TRUE(VhTestContains(text.output, section)) << section;
+        EXPECT_FALSE(VhTestContains(text.output, "Gamut Volume"));
+    }
+    VhProfileListMgr::DestroyInstance();
 }
