@@ -262,6 +262,27 @@ printf 'Customer = ..\nMachine = "/etc"\nName = "a/../../b"\nSheetSpecName = "..
 printf 'Customer = link\nMachine = .\nNumberOfSheets = 0\n' | put VhPSOJobFuzz nosheets
 printf 'StartFontMetrics 4.1\r\nFontName Seed-Regular\r\nFontBBox -50 -200 1000 900\r\nStartCharMetrics 4\nC 32 ; WX 250 ; N space ;\nC 65 ; WX 600 ; N A ; B 0 0 580 700 ;\nC 66 ; WX 500 ; N B ; L B A ;\nC -1 ; WX 700 ; N Adieresis ;\nEndCharMetrics\nStartKernData\nStartKernPairs 2\nKPX A B -50\nKPX A Adieresis -30\nEndKernPairs\nEndKernData\nEndFontMetrics\n' |
     put VhFontMetricAFMFuzz seed.afm
+# Type 1 programs: clear text, a private dictionary under eexec (binary, then hexadecimal) and the
+# zeros of the end.
+python3 - "$seeds/VhType1ProgramFuzz" <<'PY'
+import os, sys
+folder = sys.argv[1]
+os.makedirs(folder, exist_ok=True)
+def eexec(plain):
+    r, out = 55665, bytearray()
+    for p in plain:
+        c = p ^ (r >> 8)
+        out.append(c)
+        r = ((c + r) * 52845 + 22719) & 0xFFFF
+    return bytes(out)
+clear = b'%!PS-AdobeFont-1.0: Seed-Regular 1.0\n/FontName /Seed-Regular def\ncurrentfile eexec\r'
+private = eexec(b'\x00\x00\x00\x00dup /Private 8 dict dup begin /StdVW [88] def end')
+trailer = (b'0' * 64 + b'\n') * 8 + b'cleartomark\n'
+with open(os.path.join(folder, 'binary.t1'), 'wb') as f:
+    f.write(clear + private + trailer)
+with open(os.path.join(folder, 'hex.t1'), 'wb') as f:
+    f.write(clear + private.hex().encode() + b'\n' + trailer)
+PY
 # Strings: the first byte chooses the plain (even) or scrambled (odd) form and the language.
 printf '\x00Half =\n{\n\tger = Halb\n\teng = Half\n}\n"a/b" =\n{\n\teng = "two\rlines"\n}\n' |
     put VhStringDBFuzz plain

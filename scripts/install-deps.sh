@@ -12,7 +12,7 @@ packages=(
     poppler-utils mupdf-tools openssl
     imagemagick libimage-exiftool-perl
     argyll
-    libjpeg-turbo-progs jpeginfo libtiff-tools libopenjp2-tools ghostscript
+    libjpeg-turbo-progs jpeginfo libtiff-tools libopenjp2-tools ghostscript fonts-urw-base35
     libwxgtk3.2-dev libgtk-3-dev libx11-dev xvfb xauth
     libxcb-randr0-dev x11-xserver-utils x11-utils
     libglu1-mesa-dev libgl1-mesa-dri libcurl4-openssl-dev xdg-utils

@@ -3,12 +3,13 @@
 #include "PDFDocTool.h"
 #include "PDFKeys.h"
 #include "PDFObj.h"
+#include "PDFReportFonts.h"
 
 #include "VhBuffer.h"
 #include "VhColorValues.h"
 #include "VhColors.h"
+#include "VhDebug.h"
 #include "VhError.h"
-#include "VhFontMetric.h"
 #include "VhICCProfile.h"
 #include "VhIntern.h"
 #include "VhPDFWriter.h"
@@ -149,17 +150,13 @@ void VhPDFWriter::End()
                                  GetOption("PageHeight", "842") + "]"),
                  true);
 
+    bool fontsEmbedded = true;
     for (size_t i = 0; i < m_Fonts.size(); ++i)
     {
-        const VhFontMetric* metric = MetricOf(m_Fonts[i]);
-        const bool fontSpecific =
-            metric && metric->GetFontInfo().GetString("EncodingScheme", "") == "FontSpecific";
         const VhString name = VhString::Format("F%d", int32_t(i + 1));
-        tool.AddResource(PDFObj(), "Font", name,
-                         doc.ParseObject("<< /Type /Font /Subtype /Type1 /Name /" + name +
-                                         " /BaseFont /" + m_Fonts[i] +
-                                         (fontSpecific ? "" : " /Encoding /WinAnsiEncoding") +
-                                         ">>"));
+        bool embedded = false;
+        tool.AddResource(PDFObj(), "Font", name, PDFMakeReportFont(doc, m_Fonts[i], name, embedded));
+        fontsEmbedded = fontsEmbedded && embedded;
     }
 
     // The header names the newest feature written: ICC version 4 profiles and optional content
@@ -224,8 +221,11 @@ void VhPDFWriter::End()
         }
     }
 
+    // PDF/X takes no font that is not embedded: a file with one would claim what it is not.
     const VhString intent = GetOption("OutputIntent", "");
-    if (!intent.IsEmpty())
+    if (!intent.IsEmpty() && !fontsEmbedded)
+        VhDebugPrintf(0, "PDF output intent left out: a font of the report is not embedded");
+    else if (!intent.IsEmpty())
     {
         const PDFObj dict = doc.ParseObject(intent);
         const PDFObj profile = dict.DictLookup(PDFKey("DestOutputProfile"));

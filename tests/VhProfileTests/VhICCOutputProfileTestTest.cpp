@@ -20,6 +20,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -548,6 +549,20 @@ TEST(VhICCOutputProfileTest, PDFReportOfAPrinterProfile)
 
     // Binary: compared whole, not printed.
     EXPECT_TRUE(OutputIntentProfile(pdf) == VhReadTestFile(fogra));
+    // With a PDF/X output intent every font is embedded, as PDF/X requires.
+    std::istringstream fonts(VhRunCommand("pdffonts " + VhQuoted(pdf)).output);
+    int32_t embedded = 0;
+    std::string line;
+    for (int n = 0; std::getline(fonts, line); ++n)
+    {
+        if (n < 2) continue;
+        std::istringstream fields(line);
+        std::string name, type, one, encoding, emb;
+        fields >> name >> type >> one >> encoding >> emb;
+        EXPECT_EQ(emb, "yes") << line;
+        ++embedded;
+    }
+    EXPECT_GE(embedded, 3);
 }
 
 TEST(VhICCOutputProfileTest, PDFReportOfAGrayProfileHasNoOutputIntent)

@@ -490,7 +490,10 @@ TEST_F(VhReprofilerReportTest, ProfileModeReport)
     EXPECT_EQ(ReportToolOutput("qpdf --check " + VhQuoted(pdf)).find("WARNING"), std::string::npos);
     EXPECT_TRUE(VhTestContains(ReportToolOutput("pdfinfo " + VhQuoted(pdf)),
                                "Title:           Reprofiler Report"));
-    EXPECT_TRUE(VhTestContains(ReportToolOutput("pdffonts " + VhQuoted(pdf)), "Helvetica"));
+    // Helvetica, embedded as its URW stand-in.
+    EXPECT_TRUE(VhTestContains(ReportToolOutput("pdffonts " + VhQuoted(pdf)),
+                               "NimbusSans-Regular                   Type 1            WinAnsi"
+                               "          yes"));
     const std::string outline =
         ReportToolOutput("qpdf --json --json-key=outlines " + VhQuoted(pdf));
     std::vector<std::string> titles;

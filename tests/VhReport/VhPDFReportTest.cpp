@@ -223,7 +223,8 @@ TEST(VhPDFReport, EveryOptionFamily)
     const int32_t pages = std::atoi(info.substr(info.find("Pages:") + 6).c_str());
     EXPECT_GE(pages, 4) << info;
 
-    // Only standard Type 1 fonts, none embedded; WinAnsi except the two symbol fonts.
+    // Only Type 1 fonts, every one embedded (the URW stand-ins of the standard fonts); WinAnsi
+    // except the two symbol fonts, which keep their own encodings.
     const std::vector<std::string> fonts = Lines(ToolOutput("pdffonts " + quoted));
     ASSERT_GE(fonts.size(), 7u);
     for (size_t i = 2; i < fonts.size(); ++i)
@@ -231,9 +232,9 @@ TEST(VhPDFReport, EveryOptionFamily)
         SCOPED_TRACE(fonts[i]);
         const std::vector<std::string> f = Fields(fonts[i]);
         EXPECT_EQ(f[1] + " " + f[2], "Type 1");
-        const bool symbolic = f[0] == "Symbol" || f[0] == "ZapfDingbats";
-        EXPECT_EQ(f[3], symbolic ? f[0] : std::string("WinAnsi"));
-        EXPECT_EQ(f[4], "no");
+        const bool symbolic = f[0] == "StandardSymbolsPS" || f[0] == "D050000L";
+        EXPECT_EQ(f[3], symbolic ? std::string("Builtin") : std::string("WinAnsi"));
+        EXPECT_EQ(f[4], "yes");
     }
 
     // Every image at full size, 8 bits, in its colour space and encoding, in placement order.

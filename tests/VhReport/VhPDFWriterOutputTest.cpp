@@ -1,5 +1,6 @@
 #include "VhColors.h"
 #include "VhError.h"
+#include "VhGlobalData.h"
 #include "VhICCProfile.h"
 #include "VhPDFWriter.h"
 
@@ -94,8 +95,12 @@ TEST(VhPDFWriterOutput, InfoEntriesAndUnicodeTitle)
     EXPECT_TRUE(VhTestContains(info, "CreationDate:    2024-01-02T03:04:05")) << info;
 }
 
-TEST(VhPDFWriterOutput, FontsAreNonEmbeddedType1)
+// Without the programs of the standard fonts they stay base fonts the viewer supplies.
+TEST(VhPDFWriterOutput, FontsWithoutProgramsAreNonEmbeddedType1)
 {
+    const VhString folder =
+        VhGlobalDataGetString("PDFFontFolder", "/usr/share/fonts/type1/urw-base35", true);
+    VhGlobalDataSetString("PDFFontFolder", VhTestFolder().c_str());
     const auto pdf = EndedReport("fonts",
                                  [](VhPDFWriter& w)
                                  {
@@ -123,6 +128,7 @@ TEST(VhPDFWriterOutput, FontsAreNonEmbeddedType1)
         EXPECT_TRUE(VhTestContains(line, row.encoding)) << line;
         EXPECT_TRUE(VhTestContains(line, " no  ")) << line;
     }
+    VhGlobalDataSetString("PDFFontFolder", folder);
 }
 
 TEST(VhPDFWriterOutput, OutlineOnlyWithBookmarksOneAndLinksToLabels)
