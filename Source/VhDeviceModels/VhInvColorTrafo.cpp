@@ -84,6 +84,7 @@ VhVector VhInvColorTrafo::Apply(const VhVector& in)
     VhVector solved;
     Solve(solved, m_Result);
     m_Result = solved;
+    TradeGreyForBlack(m_Result);
     VhVector out;
     PostProcess(out, m_Result);
     m_Result = out;
@@ -200,10 +201,124 @@ double VhInvColorTrafo::GetRho() const
 VhVector& VhInvColorTrafo::PostProcess(VhVector& out, const VhVector& device)
 {
     if (m_LimitFunc.Get())
-        LimitDeviceValue(out, m_LimitFunc->Apply(device));
+        LimitDeviceValue(out, Limited(device));
     else
         LimitDeviceValue(out, device);
     return out;
+}
+
+namespace
+{
+// The error of a device value with ink taken from its colour inks and black added: two amounts
+// (grey from all three, black) or four (from each colour ink, black), each kept within what the
+// value has and what black can take.
+class GreyTradeError : public VhErrorFunc
+{
+public:
+    GreyTradeError(VhInvColorTrafo& inverse, const VhVector& device)
+        : m_Inverse(inverse), m_Device(device.Unshared())
+    {
+    }
+    double Error(VhVector& residual, VhVector& point) override
+    {
+        Clamp(point);
+        VhVector device = Traded(point), colour;
+        return m_Inverse.ComputeError(residual, colour, device);
+    }
+    VhVector Traded(const VhVector& point) const
+    {
+        VhVector device = m_Device.Unshared();
+        const bool grey = point.GetSize() == 2;
+        for (int32_t i = 0; i < 3; ++i)
+            device[i] -= point[grey ? 0 : i];
+        device[3] += point[grey ? 1 : 3];
+        return device;
+    }
+
+private:
+    void Clamp(VhVector& point) const
+    {
+        const bool grey = point.GetSize() == 2;
+        const double top = grey ? std::min({m_Device[0], m_Device[1], m_Device[2]}) : 0.0;
+        for (int32_t i = 0; i < point.GetSize() - 1; ++i)
+            point[i] = std::clamp(point[i], 0.0, grey ? top : m_Device[i]);
+        const int32_t b = point.GetSize() - 1;
+        point[b] = std::clamp(point[b], 0.0, 100.0 - m_Device[3]);
+    }
+
+    VhInvColorTrafo& m_Inverse;
+    VhVector m_Device;
+};
+} // namespace
+
+VhVector& VhInvColorTrafo::TradeGreyForBlack(VhVector& device)
+{
+    if (!m_GreyTrade || !m_LimitFunc.Get() || device.GetSize() < 4 ||
+        !VhIsInkColorType(device.GetType()))
+        return device;
+    const double grey = std::min({device[0], device[1], device[2]});
+    if (grey <= 0.0 || m_LastError <= m_ErrorLimit) return device;
+    // Only where the limit binds: it cuts the value, or would cut a little more colour ink.
+    VhVector more = device.Unshared();
+    for (int32_t i = 0; i < 3; ++i)
+        more[i] = std::min(100.0, more[i] + 1.0);
+    if (more.Sum() - m_LimitFunc->Apply(more).Sum() <= 0.5) return device;
+    GreyTradeError trade(*this, device);
+    VhVector residual, point(2);
+    const double untraded = trade.Error(residual, point);
+    if (untraded <= m_ErrorLimit) return device;
+    VhMinimizeHookePlus minimizer;
+    minimizer.SetMinStep(GetMinStep());
+    minimizer.SetTargetError(m_ErrorLimit);
+    minimizer.SetMinGain(MinGain, MinGainIterations);
+    minimizer.SetStepFactor(GetRho());
+    minimizer.SetStartStep(0.25 * grey);
+    // Along the grey component first, then each colour ink on its own from there.
+    minimizer.Minimize(&trade, point);
+    VhVector each(4);
+    for (int32_t i = 0; i < 3; ++i)
+        each[i] = point[0];
+    each[3] = point[1];
+    minimizer.SetStartStep(0.1 * grey);
+    const double traded = minimizer.Minimize(&trade, each);
+    if (traded < untraded)
+    {
+        device = trade.Traded(each);
+        m_LastError = traded;
+    }
+    return device;
+}
+
+VhVector VhInvColorTrafo::Limited(const VhVector& device) const
+{
+    const VhVector limited = m_LimitFunc->Apply(device);
+    constexpr double kUncut = 0.01;
+    constexpr int32_t kBlack = 3;
+    if (!m_GreyTrade || device.GetSize() < 4 || limited.GetSize() != device.GetSize() ||
+        !VhIsInkColorType(device.GetType()))
+        return limited;
+    // Only a cut of the colour inks is traded: a limit on black itself stays the limit's.
+    double cut = device.Sum() - limited.Sum();
+    if (cut <= kUncut || limited[kBlack] < device[kBlack] - kUncut) return limited;
+    // Each part of grey taken from the three colour inks goes to black, two parts of ink less,
+    // until the limit function passes the value as it is; a value whose black the limit refuses
+    // is cut as before.
+    VhVector traded = device.Unshared();
+    VhVector best = limited;
+    for (int32_t step = 0; step < 4 && cut > kUncut; ++step)
+    {
+        const double grey = std::min({traded[0], traded[1], traded[2]});
+        const double x = std::min({0.5 * cut, grey, 100.0 - traded[kBlack]});
+        if (x <= 0.0) break;
+        for (int32_t i = 0; i < 3; ++i)
+            traded[i] -= x;
+        traded[kBlack] += x;
+        const VhVector next = m_LimitFunc->Apply(traded);
+        if (next[kBlack] < traded[kBlack] - kUncut) break;
+        best = next;
+        cut = traded.Sum() - next.Sum();
+    }
+    return best;
 }
 
 VhVector& VhInvColorTrafo::LimitDeviceValue(VhVector& out, const VhVector& device)

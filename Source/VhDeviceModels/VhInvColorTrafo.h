@@ -91,13 +91,21 @@ public:
     // 0 or less restores the global default.
     virtual void SetRho(double rho);
     virtual double GetRho() const;
-    // The limit function, then LimitDeviceValue.
+    // The limit function, then LimitDeviceValue. With the grey trade on, a value of four or more
+    // channels that the limit function would cut in its colour inks alone first gives grey of its
+    // colour inks to black, so that it reaches the limit with the colour it means.
     virtual VhVector& PostProcess(VhVector& out, const VhVector& device);
     // The ink limit, then every channel into its range.
     virtual VhVector& LimitDeviceValue(VhVector& out, const VhVector& device);
     // Null clears; without adopt the object is retained, with adopt the caller's reference passes.
     virtual void SetInkLimit(VhInkLimitTrafo* inkLimit, bool adopt);
     virtual void SetLimitFunction(VhTrafo* limit, bool adopt);
+    // Off when the inverse is made. With it on, an answer that misses its target where the limit
+    // function binds is searched once more from there: grey taken from the colour inks and black
+    // added, then each colour ink on its own, for the colour nearest to the target within the
+    // limit.
+    void SetGreyTrade(bool trade) { m_GreyTrade = trade; }
+    bool GetGreyTrade() const { return m_GreyTrade; }
     // No reference is added.
     VhTrafo* GetLimitFunction() const { return m_LimitFunc.Get(); }
     virtual void SetErrorHook(VhInvErrorHook* hook, bool adopt);
@@ -105,6 +113,9 @@ public:
     virtual void SetTarget(const VhVector& colour);
     virtual VhVector& GetStartValue(VhVector& out);
     virtual VhVector& Solve(VhVector& out, const VhVector& start);
+    // The grey trade's search for a device value of four or more channels; the value is kept
+    // where the search finds nothing nearer.
+    VhVector& TradeGreyForBlack(VhVector& device);
 
     double Error(VhVector& residual, VhVector& point) override;
 
@@ -129,6 +140,7 @@ protected:
     VhColorDifference m_Difference;
     VhObjectPtr<VhInkLimitTrafo> m_InkLimit;
     VhObjectPtr<VhTrafo> m_LimitFunc;
+    bool m_GreyTrade = false;
     VhObjectPtr<VhInvErrorHook> m_ErrorHook;
     double m_InkWeight = 0.0;
     double m_InkThreshold = 1.0;
@@ -151,6 +163,8 @@ protected:
 
 private:
     double InkPenalty(const VhVector& device) const;
+    // The limit function's answer for device, after the grey trade where that is on.
+    VhVector Limited(const VhVector& device) const;
     bool IsBelowDarkColour() const;
 };
 

@@ -86,6 +86,7 @@ VhVector VhParametricInvColorTrafo::Apply(const VhVector& in)
     VhVector solved, device;
     Solve(solved, params);
     ParamToDevice(device, solved);
+    TradeGreyForBlack(device);
     PostProcess(m_Result, device);
     return m_Result.Unshared();
 }
@@ -474,6 +475,19 @@ void VhInvColorTrafoKeepSeparation::SetReferenceValue(const VhVector& value)
     double grey = MinOfThree(l);
     if (m_UseMean) grey = std::min(l.Mean(0, 2), 2.0 * grey);
     SetBlackShare(grey, l.GetSize() >= 4 ? l[3] : grey);
+    m_BlackOnly = l.GetSize() >= 4 && l[3] > 0.0 && l.Max(0, 2) <= 0.0;
+}
+
+VhVector& VhInvColorTrafoKeepSeparation::PostProcess(VhVector& out, const VhVector& device)
+{
+    // Black text and tints of black stay black: the press's other black is reached by black
+    // alone, as near as black can.
+    if (!m_BlackOnly || m_BlackShare < 1.0 || device.GetSize() < 4)
+        return VhParametricInvColorTrafo::PostProcess(out, device);
+    VhVector black = device.Unshared();
+    for (int32_t i = 0; i < 3; ++i)
+        black[i] = 0.0;
+    return VhParametricInvColorTrafo::PostProcess(out, black);
 }
 
 VhVector& VhInvColorTrafoKeepSeparation::ParamToDevice(VhVector& out, const VhVector& params)

@@ -161,6 +161,8 @@ public:
     void* CastTo(const char* name) override;
     const char* ClassName() const override;
     void SetReferenceValue(const VhVector& value) override;
+    // A reference of black alone, with all its grey in black, keeps its colour inks at 0.
+    VhVector& PostProcess(VhVector& out, const VhVector& device) override;
     VhVector& ParamToDevice(VhVector& out, const VhVector& params) override;
     VhVector& DeviceToParam(VhVector& out, const VhVector& device) override;
 
@@ -170,6 +172,7 @@ public:
 
 private:
     double m_BlackShare = 0.0;
+    bool m_BlackOnly = false;
     int32_t m_UseMean;
 };
 

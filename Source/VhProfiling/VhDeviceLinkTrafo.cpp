@@ -769,6 +769,9 @@ void VhDeviceLinkTrafo::BuildChain(VhProgress* progress)
             else
                 inv->SetLimitFunction(side.clip.Get(), false);
             inv->SetInkPenalty(m_InkRange, m_InkRangeClipping);
+            // A value the ink limit cuts trades grey for black before the cut, so that it keeps
+            // its colour within the limit.
+            inv->SetGreyTrade(dstChannels >= 4);
         }
     }
 

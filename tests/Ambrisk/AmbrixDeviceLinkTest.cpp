@@ -552,6 +552,82 @@ TEST(AmbrixDeviceLinkTest, APressLinkedToItselfKeepsWhatItPrints)
     }
 }
 
+// Keeping the separation from one press to another, without exceptions: black alone stays black
+// alone.
+TEST(AmbrixDeviceLinkTest, KeepSeparationKeepsBlackAlone)
+{
+    const fs::path ours = VhTestFolder() / "black.icc";
+    AmbrixProfiler profiler;
+    profiler.SetOption("SrcProfile", DeviceLinkFogra().c_str());
+    profiler.SetOption("DstProfile", DeviceLinkTr003().c_str());
+    profiler.SetOption("DLType", "1");
+    profiler.SetOption("Rendering", "1");
+    DeviceLinkRun(profiler, ours);
+    DeviceLinkLcmsProfile ourLink(ours);
+    DeviceLinkLcmsTransform run(ourLink.handle, TYPE_CMYK_DBL, nullptr, TYPE_CMYK_DBL, 0);
+    ASSERT_TRUE(run.handle);
+    std::vector<DeviceLinkCmyk> blacks;
+    for (int32_t k = 1; k <= 20; ++k)
+        blacks.push_back({0.0, 0.0, 0.0, 5.0 * k});
+    const std::vector<DeviceLinkCmyk> out = DeviceLinkApply(run.handle, blacks);
+    for (size_t i = 0; i < blacks.size(); ++i)
+    {
+        SCOPED_TRACE(blacks[i][3]);
+        EXPECT_LE(std::max({out[i][0], out[i][1], out[i][2]}), 0.5);
+        EXPECT_GT(out[i][3], 0.5 * blacks[i][3]);
+    }
+}
+
+// A press linked to itself under a total ink below its own: what lies above the total reaches
+// its colour with black in place of grey, judged by LittleCMS on the 6^4 grid, and no output
+// passes the total.
+TEST(AmbrixDeviceLinkTest, ALowerTotalInkTradesGreyForBlack)
+{
+    const fs::path ours = VhTestFolder() / "total260.icc";
+    AmbrixProfiler profiler;
+    profiler.SetOption("SrcProfile", DeviceLinkFogra39().c_str());
+    profiler.SetOption("DstProfile", DeviceLinkFogra39().c_str());
+    profiler.SetOption("DLType", "1");
+    profiler.SetOption("Rendering", "1");
+    profiler.SetOption("InkMax", "100 100 100 100 Auto");
+    profiler.SetOption("InkTotal", "260");
+    DeviceLinkRun(profiler, ours);
+
+    DeviceLinkLcmsProfile ourLink(ours), press(DeviceLinkFogra39());
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    DeviceLinkLcmsTransform run(ourLink.handle, TYPE_CMYK_DBL, nullptr, TYPE_CMYK_DBL, 0);
+    DeviceLinkLcmsTransform toLab(press.handle, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL,
+                                  INTENT_RELATIVE_COLORIMETRIC);
+    DeviceLinkLcmsTransform fromLab(lab, TYPE_Lab_DBL, press.handle, TYPE_CMYK_DBL,
+                                    INTENT_RELATIVE_COLORIMETRIC);
+    ASSERT_TRUE(run.handle && toLab.handle && fromLab.handle);
+    std::vector<DeviceLinkCmyk> inputs;
+    for (int32_t node = 0; node < 6 * 6 * 6 * 6; ++node)
+        inputs.push_back({20.0 * (node % 6), 20.0 * (node / 6 % 6), 20.0 * (node / 36 % 6),
+                          20.0 * (node / 216)});
+    inputs.push_back({0, 100, 100, 100});
+    const std::vector<DeviceLinkCmyk> outputs = DeviceLinkApply(run.handle, inputs);
+    const std::vector<cmsCIELab> wanted = DeviceLinkToLab(toLab.handle, inputs);
+    const std::vector<cmsCIELab> printed = DeviceLinkToLab(toLab.handle, outputs);
+    // The colours the press prints: its own tables take them there and back.
+    std::vector<DeviceLinkCmyk> back(inputs.size());
+    cmsDoTransform(fromLab.handle, wanted.data(), back.data(), cmsUInt32Number(inputs.size()));
+    const std::vector<cmsCIELab> reached = DeviceLinkToLab(toLab.handle, back);
+    cmsCloseProfile(lab);
+    std::vector<double> errors;
+    for (size_t i = 0; i < inputs.size(); ++i)
+    {
+        EXPECT_LE(outputs[i][0] + outputs[i][1] + outputs[i][2] + outputs[i][3], 260.5) << i;
+        if (cmsCIE2000DeltaE(&wanted[i], &reached[i], 1, 1, 1) <= 1.0)
+            errors.push_back(cmsCIE2000DeltaE(&wanted[i], &printed[i], 1, 1, 1));
+    }
+    EXPECT_LE(cmsCIE2000DeltaE(&wanted.back(), &printed.back(), 1, 1, 1), 5.0);
+    std::sort(errors.begin(), errors.end());
+    ASSERT_FALSE(errors.empty());
+    EXPECT_LE(errors[size_t(0.95 * double(errors.size() - 1))], 1.0);
+    EXPECT_LE(errors.back(), 3.5);
+}
+
 // One profile on both sides with ink saving: less ink, the same colours.
 TEST(AmbrixDeviceLinkTest, InkSavingOnOneProfileSavesInk)
 {
