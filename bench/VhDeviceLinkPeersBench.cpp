@@ -3,8 +3,8 @@
 // keep-separation link between two presses, a press linked to itself, with the press's own ink
 // limit and with 260 %, and the ink-saving methods. The engine's links are made as the user makes
 // them: the device-link window (4230) and the ink-saving window (4280) driven by their messages
-// and saved, each in a process of its own so that its time and peak memory are its own. The
-// peers run from argument vectors.
+// and saved through the batch job list, each in a process of its own so that its time and peak
+// memory are its own. The peers run from argument vectors.
 //
 // The printer profiles come from Debian's FOGRA39L.ti3 and TR006.ti3 (icc-profiles-free), once
 // by ArgyllCMS colprof -qm and once by this engine's printer-profile computation with the printer
@@ -14,6 +14,7 @@
 // --timing adds the 17^4 keep-separation link on one processor beside collink's; pin the run
 // (taskset -c 13) for it.
 
+#include "VhAppABXBatchProfiler.h"
 #include "VhAppDeviceLinkWindow2.h"
 #include "VhAppInkSaveWindow.h"
 #include "VhApplication.h"
@@ -21,8 +22,10 @@
 #include "VhCommandNames.h"
 #include "VhDeviceLinkPeersEval.h"
 #include "VhError.h"
+#include "VhGlobalData.h"
 #include "VhProfileList.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -165,6 +168,9 @@ struct PeersCase
     double inkLimit;
 };
 
+// The case the one-processor timing builds at 17^4 nodes.
+constexpr const char* kPeersTimingCase = "FOGRA39 -> TR006, keep separation";
+
 const std::vector<PeersCase>& PeersCases()
 {
     using W = PeersWindow;
@@ -291,6 +297,18 @@ const std::vector<PeersCase>& PeersCases()
          {},
          maxK,
          0.0},
+        {"FOGRA39 ink saving, Standard, total ink 260",
+         "FOGRA39",
+         "FOGRA39",
+         W::InkSaving,
+         0,
+         "",
+         "260 Lock",
+         0,
+         -1,
+         {"-t11", "-k260"},
+         {"-qm", "-G", "-kt", "-ir", "-l260"},
+         260.0},
     };
     return cases;
 }
@@ -340,6 +358,33 @@ bool PeersMakeProfiles(const PeersProfiles& profiles)
     return true;
 }
 
+// Passes over the batch job list, as the program's idle messages do, until every job has
+// ended.
+void PeersFinishBatchJobs()
+{
+    VhAppABXBatchProfiler* batch = VhAppABXBatchProfiler::PeekInstance();
+    if (!batch) return;
+    const auto ended = [batch]
+    {
+        for (const VhAppABXBatchProfiler::Job& job : batch->GetJobs())
+            if (!(job.status & (VhAppABXBatchProfiler::Done | VhAppABXBatchProfiler::Failed)))
+                return false;
+        return !batch->HasRunningJob();
+    };
+    while (!ended())
+    {
+        VhCommObject::Broadcast(VhCommMessage(0, batch->GetHandle(), 0, VhString(""), 0));
+        usleep(10000);
+    }
+}
+
+// The user's folders of a child; its parent removes them when the child has ended, after the
+// engine wrote its settings there on the way out.
+fs::path PeersChildHome(pid_t pid)
+{
+    return fs::temp_directory_path() / ("VhDeviceLinkPeers" + std::to_string(pid));
+}
+
 // The child's side of the engine's link: the user's folders in a home of its own, the case's
 // profiles installed, the window opened, set by its messages and saved. Exit code 0 on success.
 int PeersProjectChild(const PeersCase& c, const PeersProfiles& profiles, const fs::path& link,
@@ -347,8 +392,7 @@ int PeersProjectChild(const PeersCase& c, const PeersProfiles& profiles, const f
 {
     try
     {
-        const fs::path home =
-            fs::temp_directory_path() / ("VhDeviceLinkPeers" + std::to_string(getpid()));
+        const fs::path home = PeersChildHome(getpid());
         const fs::path icc = home / "data" / "icc";
         fs::create_directories(icc);
         fs::create_directories(home / "config");
@@ -365,6 +409,8 @@ int PeersProjectChild(const PeersCase& c, const PeersProfiles& profiles, const f
         VhProfileListMgr::Instance()->SetSystemFolders(VhRefArray<VhFileSpec>());
         VhProfileListMgr::Instance()->SetDirty(true);
         VhSetUICommFunc(&PeersDropUI);
+        // The save goes to the batch job list, as the program's saves do.
+        VhGlobalDataSetLong("BatchProfiling", 1);
         fs::remove(link);
         const VhString path(link.c_str());
         if (c.window == PeersWindow::DeviceLink)
@@ -407,7 +453,7 @@ int PeersProjectChild(const PeersCase& c, const PeersProfiles& profiles, const f
             window->SaveProfile(path, 0, 0);
             send(VhCloseWindow, 0, "");
         }
-        fs::remove_all(home);
+        PeersFinishBatchJobs();
         return fs::exists(link) ? 0 : 1;
     }
     catch (const VhError& error)
@@ -428,7 +474,9 @@ PeersRun PeersProjectLink(const PeersCase& c, const PeersProfiles& profiles, con
         if (pin) PinToOneProcessor();
         _exit(PeersProjectChild(c, profiles, link, gridSize));
     }
-    return PeersWait(pid, start);
+    const PeersRun run = PeersWait(pid, start);
+    if (pid > 0) fs::remove_all(PeersChildHome(pid));
+    return run;
 }
 
 void PeersPrintHeader()
@@ -534,7 +582,11 @@ void PeersRunSet(const PeersProfiles& profiles, const std::string& filter)
 // The 17^4 keep-separation link on one processor, this engine's window beside collink.
 void PeersRunTiming(const PeersProfiles& profiles)
 {
-    const PeersCase& c = PeersCases()[2];
+    const auto keep =
+        std::find_if(PeersCases().begin(), PeersCases().end(),
+                     [](const PeersCase& c) { return std::strcmp(c.name, kPeersTimingCase) == 0; });
+    if (keep == PeersCases().end()) return;
+    const PeersCase& c = *keep;
     const fs::path project = profiles.folder / (profiles.set + "_timing_project.icc");
     const PeersRun own = PeersProjectLink(c, profiles, project, 17, true);
     const fs::path peer = profiles.folder / (profiles.set + "_timing_collink.icc");
