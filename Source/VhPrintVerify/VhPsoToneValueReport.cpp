@@ -2,10 +2,12 @@
 
 #include "VhColors.h"
 #include "VhLanguage.h"
+#include "VhPDFWriter.h"
 #include "VhStatistics.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -60,6 +62,55 @@ void PsoToneJudgedCell(VhDocWriter* w, double value, double limit)
 {
     w->ColoredTableCell(PsoToneValue(value), value > limit ? VhPsoFailColor() : VhPsoPassColor(),
                         VhVector());
+}
+
+// The column widths of the evaluation's tables: the widths of the layout as a least, wide enough
+// for every text in the writer's font, so no cell wraps (translations run longer).
+struct PsoToneWidths
+{
+    int32_t label = 100;
+    int32_t value = 50;
+    int32_t spread[4] = {50, 50, 50, 50};
+    int32_t area = 300;
+
+    VhString Columns() const
+    {
+        return VhString::Format("%d %d %d %d %d", label, value, value, value, value);
+    }
+};
+
+// A cell's text stands this far from its borders.
+constexpr double kPsoToneCellPadding = 4;
+
+PsoToneWidths PsoToneTableWidths(VhDocWriter* w, const std::vector<VhString>& labels,
+                                 const std::vector<VhString>& values,
+                                 const std::vector<VhString> spread[4])
+{
+    PsoToneWidths widths;
+    auto* pdf = static_cast<VhPDFWriter*>(w->CastTo("VhPDFWriter"));
+    if (!pdf) return widths;
+    pdf->SaveState();
+    pdf->SetOption("Bold", "1");
+    const auto fit = [pdf](int32_t& width, const VhString& text)
+    {
+        width = std::max(width, int32_t(std::ceil(pdf->TextWidth(text) + 2 * kPsoToneCellPadding)));
+    };
+    for (const VhString& label : labels)
+        fit(widths.label, label);
+    for (int32_t c = 0; c < kPsoToneChannelCount; ++c)
+        fit(widths.value, PsoToneChannelName(c));
+    for (const VhString& value : values)
+        fit(widths.value, value);
+    int32_t spreadWidth = 0;
+    for (int32_t k = 0; k < 4; ++k)
+    {
+        for (const VhString& text : spread[k])
+            fit(widths.spread[k], text);
+        spreadWidth += widths.spread[k];
+    }
+    pdf->RestoreState();
+    widths.area = widths.label + std::max(kPsoToneChannelCount * widths.value, spreadWidth);
+    return widths;
 }
 
 void PsoToneChannelHeaderRow(VhDocWriter* w)
@@ -129,9 +180,27 @@ void VhPsoPrintAnalysis::WriteTVIEvaluation()
         w->NewPage(-1);
         return;
     }
-    w->SetOption("CellWidths", "100 50 50 50 50");
     w->SetOption("Font", "Courier");
-    w->BeginArea(300, 120, -1, 650);
+    const double lowest = std::min({statistics[0].mean, statistics[1].mean, statistics[2].mean});
+    const double highest = std::max({statistics[0].mean, statistics[1].mean, statistics[2].mean});
+    const VhString spreadTolerance = "< " + PsoToneValue(kPsoTviSpreadLimit) + "%";
+    std::vector<VhString> labels;
+    for (const char* label : {"Mean Value", "Min Value", "Max Value", "Max Tolerance",
+                              "Min Tolerance", "Spread CMY", "Standard Deviation", "Variation",
+                              "Tolerance"})
+        labels.push_back(VhTranslateText(label));
+    std::vector<VhString> values;
+    for (const VhPsoToneValueStatistics& s : statistics)
+        for (double v : {s.mean, s.minimum, s.maximum, s.deviation, s.variation})
+            values.push_back(PsoToneValue(v));
+    const std::vector<VhString> spread[4] = {
+        {VhTranslateText("Lowest Value"), PsoToneValue(lowest)},
+        {VhTranslateText("Highest Value"), PsoToneValue(highest)},
+        {VhTranslateText("Spread"), PsoToneValue(highest - lowest)},
+        {VhTranslateText("Tolerance"), spreadTolerance}};
+    const PsoToneWidths widths = PsoToneTableWidths(w, labels, values, spread);
+    w->SetOption("CellWidths", widths.Columns());
+    w->BeginArea(widths.area, 120, -1, 650);
     w->BeginTable(5);
     PsoToneChannelHeaderRow(w);
     struct StatisticRow
@@ -149,7 +218,8 @@ void VhPsoPrintAnalysis::WriteTVIEvaluation()
         w->SetOption("Bold", "0");
     }
     w->EndTable();
-    w->SetOption("CellWidths", "100 150 50");
+    w->SetOption("CellWidths",
+                 VhString::Format("%d %d %d", widths.label, 3 * widths.value, widths.value));
     w->BeginTable(3);
     PsoToneHeaderCell(w, VhTranslateText("Max Tolerance"));
     w->TableCell(PsoToneValue(kPsoTviLimitCMY));
@@ -161,20 +231,20 @@ void VhPsoPrintAnalysis::WriteTVIEvaluation()
     w->NewLine();
     w->NewLine();
 
-    const double lowest = std::min({statistics[0].mean, statistics[1].mean, statistics[2].mean});
-    const double highest = std::max({statistics[0].mean, statistics[1].mean, statistics[2].mean});
-    w->SetOption("CellWidths", "100 50 50 50 50");
+    w->SetOption("CellWidths", VhString::Format("%d %d %d %d %d", widths.label, widths.spread[0],
+                                                widths.spread[1], widths.spread[2],
+                                                widths.spread[3]));
     w->BeginTable(5);
     w->SetOption("Bold", "1");
     PsoToneHeaderCell(w, VhString());
-    for (const char* label : {"Lowest Value", "Highest Value", "Spread", "Tolerance"})
-        PsoToneHeaderCell(w, VhTranslateText(label));
+    for (const std::vector<VhString>& column : spread)
+        PsoToneHeaderCell(w, column.front());
     PsoToneHeaderCell(w, VhTranslateText("Spread CMY"));
     w->SetOption("Bold", "0");
     w->TableCell(PsoToneValue(lowest));
     w->TableCell(PsoToneValue(highest));
     PsoToneJudgedCell(w, highest - lowest, kPsoTviSpreadLimit);
-    w->TableCell("< " + PsoToneValue(kPsoTviSpreadLimit) + "%");
+    w->TableCell(spreadTolerance);
     w->EndTable();
     w->EndArea(2);
 
@@ -197,15 +267,15 @@ void VhPsoPrintAnalysis::WriteTVIEvaluation()
         w->SetOption("Align", "Center");
         w->SetY(section.y);
         w->Heading(section.heading, true, true, false);
-        w->SetOption("CellWidths", "100 50 50 50 50");
-        w->BeginArea(300, 120, -1, section.areaY);
+        w->SetOption("CellWidths", widths.Columns());
+        w->BeginArea(widths.area, 120, -1, section.areaY);
         w->BeginTable(5);
         PsoToneChannelHeaderRow(w);
         PsoToneHeaderCell(w, VhTranslateText(section.label));
         for (int32_t c = 0; c < kPsoToneChannelCount; ++c)
             PsoToneJudgedCell(w, statistics[c].*section.value, section.limit);
         w->EndTable();
-        w->SetOption("CellWidths", "100 200");
+        w->SetOption("CellWidths", VhString::Format("%d %d", widths.label, 4 * widths.value));
         w->BeginTable(2);
         PsoToneHeaderCell(w, VhTranslateText("Tolerance"));
         w->TableCell("< " + PsoToneValue(section.limit));

@@ -115,8 +115,9 @@ void VhICCOutputProfileTest::DrawGamutGrid(int32_t size)
     m_Writer->SetOption("Color", kDiagramHundreds);
     lines(d100);
     m_Writer->DrawText("a", size - 10, h - 10);
-    m_Writer->DrawText("100", h + d100, h + 3);
-    m_Writer->DrawText("-100", h - d100, h + 3);
+    // Beside their lines, not on them.
+    m_Writer->DrawText("100", h + d100 + 2, h + 3);
+    m_Writer->DrawText("-100", h - d100 + 2, h + 3);
     m_Writer->DrawText("b", h + 2, size - 10);
     m_Writer->DrawText("100", h + 3, h + 3 + d100);
     m_Writer->DrawText("-100", h + 3, h + 3 - d100);

@@ -7,6 +7,9 @@
 #include "VhTrafoList.h"
 #include "VhXMLWriter.h"
 
+#include <utility>
+#include <vector>
+
 namespace
 {
 struct GamutOverviewIntent
@@ -14,12 +17,12 @@ struct GamutOverviewIntent
     int32_t intent;
     const char* color;
     const char* legend;
-    double y;
 };
+// In drawing order; the legend lists them the other way round, the largest gamut first.
 constexpr GamutOverviewIntent kGamutOverviewIntents[] = {
-    {3, "RGB 128 0 0", "Absolute Colorimetric", 10},
-    {1, "RGB 0 128 0", "Relative Colorimetric", 25},
-    {0, "RGB 0 0 128", "Perceptual", 40}};
+    {3, "RGB 128 0 0", "Absolute Colorimetric"},
+    {1, "RGB 0 128 0", "Relative Colorimetric"},
+    {0, "RGB 0 0 128", "Perceptual"}};
 
 struct GrayBalanceChart
 {
@@ -37,7 +40,30 @@ constexpr GrayBalanceChart kGrayBalanceCharts[] = {
     {3, -3, "Absolute Colorimetric", 2, "absolute colorimetric"}};
 
 constexpr int32_t kSectionChartSize = 256;
+// Two detail charts side by side within the 495 points of an A4 or Letter page's text, with a gap:
+// at 256 the right one covered the left one's edge and its label "100".
+constexpr int32_t kGamutDetailSize = 240;
+constexpr int32_t kLegendLineHeight = 15;
 } // namespace
+
+// A chart's legend in a framed strip below it, clear of its grid lines: one line per entry
+// (colour, text), the first at the top.
+void VhICCOutputProfileTest::DrawChartLegend(
+    int32_t width, int32_t x, const std::vector<std::pair<const char*, const char*>>& entries,
+    int32_t endMode)
+{
+    const int32_t height = kLegendLineHeight * int32_t(entries.size()) + 5;
+    m_Writer->BeginGraphic(width, height, x, -4);
+    m_Writer->SetOption("LineWidth", "0.5");
+    m_Writer->SetOption("Color", "RGB 0 0 0");
+    m_Writer->DrawRect(0, 0, width - 1, height - 1);
+    for (size_t k = 0; k < entries.size(); ++k)
+    {
+        m_Writer->SetOption("Color", entries[k].first);
+        m_Writer->DrawText(entries[k].second, 10, height - kLegendLineHeight * double(k + 1));
+    }
+    m_Writer->EndGraphic(endMode);
+}
 
 void VhICCOutputProfileTest::WriteGamut()
 {
@@ -60,34 +86,42 @@ void VhICCOutputProfileTest::WriteGamut()
 
     m_Writer->BeginGraphic(kSectionChartSize, kSectionChartSize, -1, -4);
     DrawGamutGrid(kSectionChartSize);
+    std::vector<std::pair<const char*, const char*>> legend;
     for (const GamutOverviewIntent& overview : kGamutOverviewIntents)
     {
         const VhObjectPtr<VhTrafo> trafo = deviceToPCS(overview.intent);
         if (!trafo.Get()) continue;
         m_Writer->SetOption("Color", overview.color);
         DrawGamutOutline(kSectionChartSize, trafo.Get(), 1, false);
-        m_Writer->DrawText(overview.legend, 10, overview.y);
+        legend.insert(legend.begin(), {overview.color, overview.legend});
     }
     m_Writer->EndGraphic(2);
+    if (!legend.empty()) DrawChartLegend(kSectionChartSize, -1, legend, 2);
     m_Writer->Text("\n");
 
-    const auto detail = [&](int32_t intent, int32_t x, const char* intentText, const char* color,
-                            const char* legend, int32_t endMode)
+    // Both transforms first: the left chart stays on the row only when the right one follows.
+    const VhObjectPtr<VhTrafo> relative = deviceToPCS(1);
+    const VhObjectPtr<VhTrafo> perceptual = deviceToPCS(0);
+    const auto detail = [&](VhTrafo* trafo, int32_t x, const char* intentText, int32_t endMode)
     {
-        const VhObjectPtr<VhTrafo> trafo = deviceToPCS(intent);
-        if (!trafo.Get()) return false;
-        m_Writer->BeginGraphic(kSectionChartSize, kSectionChartSize, x, -4);
-        DrawGamutGrid(kSectionChartSize);
+        m_Writer->BeginGraphic(kGamutDetailSize, kGamutDetailSize, x, -4);
+        DrawGamutGrid(kGamutDetailSize);
         m_Writer->SetOption("Color", "RGB 0 0 0");
-        DrawGamutOutline(kSectionChartSize, trafo.Get(), 5, true);
-        WriteSpiderWeb(trafo.Get(), intentText);
-        m_Writer->SetOption("Color", color);
-        m_Writer->DrawText(legend, 10, 10);
+        DrawGamutOutline(kGamutDetailSize, trafo, 5, true);
+        WriteSpiderWeb(trafo, intentText);
         m_Writer->EndGraphic(endMode);
-        return true;
     };
-    detail(1, -2, "relative colorimetric", "RGB 0 128 0", "Relative Colorimetric", 0);
-    if (detail(0, -3, "perceptual", "RGB 0 0 128", "Perceptual", 2)) m_Writer->Text("\n");
+    const int32_t leftEnd = perceptual.Get() ? 0 : 2;
+    if (relative.Get()) detail(relative.Get(), -2, "relative colorimetric", leftEnd);
+    if (perceptual.Get()) detail(perceptual.Get(), -3, "perceptual", 2);
+    if (relative.Get())
+        DrawChartLegend(kGamutDetailSize, -2, {{"RGB 0 128 0", "Relative Colorimetric"}},
+                        leftEnd);
+    if (perceptual.Get())
+    {
+        DrawChartLegend(kGamutDetailSize, -3, {{"RGB 0 0 128", "Perceptual"}}, 2);
+        m_Writer->Text("\n");
+    }
     m_Writer->RestoreState();
     m_Writer->EndBlock();
 }

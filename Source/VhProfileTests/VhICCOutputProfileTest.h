@@ -12,6 +12,8 @@
 #include "VhVector.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 class VhICCProfileTest;
 class VhMatrix;
@@ -91,6 +93,10 @@ public:
     // Diagram primitives. Coordinates are points from the lower-left corner of the open graphic;
     // size is the chart's edge.
     virtual void DrawGamutGrid(int32_t size);
+    // A framed strip below the last chart, x placed as a graphic's: one line per (colour, text).
+    void DrawChartLegend(int32_t width, int32_t x,
+                         const std::vector<std::pair<const char*, const char*>>& entries,
+                         int32_t endMode);
     // rings hue circles of growing saturation; with primaries the hue lines of the six primaries
     // and secondaries and a dot for every ink after the fourth.
     virtual void DrawGamutOutline(int32_t size, VhTrafo* trafo, int32_t rings, bool primaries);

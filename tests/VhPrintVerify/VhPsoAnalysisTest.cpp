@@ -10,10 +10,12 @@
 #include "VhTestSupport.h"
 
 #include "VhPsoTestRun.h"
+#include "../VhReport/VhPDFPageTrace.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -469,3 +471,50 @@ TEST_F(VhPsoAnalysisDriver, ReportNamesCarryDateAndTime)
               VhString("PSO-Analysis-Print_20240305_09-07-03.pdf"));
 }
 } // namespace
+
+// The tables of the tone-value evaluation, as rectangles mupdf finds drawn: every text of their
+// cells stands on one line, between the borders of its cell.
+TEST_F(VhPsoAnalysisDriver, TheTVITablesHoldEveryTextInItsCell)
+{
+    using namespace vhpagetrace;
+    const fs::path source = VhTestFolder() / "source";
+    const fs::path reports = VhTestFolder() / "reports";
+    WriteDriverRun(source, 3, 2, "CDV", "TVI");
+    VhPsoAnalysis driver;
+    ASSERT_TRUE(driver.Run(DriverSettings(source, reports),
+                           VhPsoTestRun::Catalogue(kDriverTestReference, kDriverTestAim), false));
+    driver.WriteReports();
+    driver.FinishReports();
+    const fs::path pdf = reports / "PSO" / "PSO-Analysis-Print_20240305_09-07-03.pdf";
+    PageTrace trace;
+    for (int page = 1; page <= 20 && trace.Texts("Spread CMY").empty(); ++page)
+        trace = ReadPageTrace(pdf, page);
+    ASSERT_FALSE(trace.Texts("Spread CMY").empty());
+    std::vector<Segment> borders;
+    for (const Segment& line : trace.strokes)
+        if (std::abs(line.x1 - line.x2) < 0.01 && line.color == "0 0 0") borders.push_back(line);
+    for (const char* text :
+         {"Mean Value", "Max Tolerance", "Min Tolerance", "Lowest Value", "Highest Value",
+          "Spread", "Tolerance", "<    5.00%", "Spread CMY", "Standard Deviation", "Variation",
+          "<    2.00", "Cyan", "Magenta"})
+    {
+        SCOPED_TRACE(text);
+        const std::vector<const TextRun*> runs = trace.Texts(text);
+        EXPECT_FALSE(runs.empty());
+        for (const TextRun* run : runs)
+        {
+            const double middle = (run->box.top + run->box.bottom) / 2;
+            double left = -1e9, right = 1e9;
+            for (const Segment& border : borders)
+            {
+                if (middle < std::min(border.y1, border.y2) ||
+                    middle > std::max(border.y1, border.y2))
+                    continue;
+                if (border.x1 <= run->box.left + 0.01) left = std::max(left, border.x1);
+                if (border.x1 > run->box.left + 0.01) right = std::min(right, border.x1);
+            }
+            EXPECT_GT(left, -1e9);
+            EXPECT_LE(run->box.right, right);
+        }
+    }
+}

@@ -70,7 +70,8 @@ TEST(VhICCOutputProfileDiagrams, GamutGridLinesAtTheCentreAndAHundredUnits)
 {
     const std::vector<DiagramCall> calls =
         DiagramCalls([](VhICCOutputProfileTest& report) { report.DrawGamutGrid(256); });
-    // The axes at 128, a* and b* = +-100 at 28 and 228, the frame to 255.
+    // The axes at 128, a* and b* = +-100 at 28 and 228, the frame to 255; the a* labels beside
+    // their lines.
     for (const DiagramCall& wanted :
          std::vector<DiagramCall>{{"FillRect", "0.00", "0.00", "255.00", "255.00", "", ""},
                                   {"Move", "128.00", "0.00", "", "", "", ""},
@@ -79,7 +80,8 @@ TEST(VhICCOutputProfileDiagrams, GamutGridLinesAtTheCentreAndAHundredUnits)
                                   {"Move", "28.00", "0.00", "", "", "", ""},
                                   {"Move", "0.00", "228.00", "", "", "", ""},
                                   {"Move", "0.00", "28.00", "", "", "", ""},
-                                  {"DrawText", "100", "228.00", "131.00", "", "", ""},
+                                  {"DrawText", "100", "230.00", "131.00", "", "", ""},
+                                  {"DrawText", "-100", "30.00", "131.00", "", "", ""},
                                   {"DrawText", "-100", "131.00", "31.00", "", "", ""}})
         EXPECT_TRUE(HasDiagramCall(calls, wanted)) << wanted[0] << " " << wanted[1];
     EXPECT_EQ(CallsTagged(calls, "Move").size(), 10u);

@@ -10,6 +10,7 @@
 
 #include "../VhProfiling/VhProfileTestTools.h"
 #include "VhOutputReportTestTools.h"
+#include "../VhReport/VhPDFPageTrace.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +133,8 @@ TEST(VhICCOutputProfileSections, GamutChartsOfAFourInkProfile)
 {
     const std::vector<ReportCall> calls =
         RecordReport(LutProfile("fogra29_v2.icc"), OnlySections({"ReportGamut"}));
-    EXPECT_EQ(SectionCallsTagged(calls, "BeginGraphic").size(), 3u);
+    // Three charts, each with its legend in a strip below it.
+    EXPECT_EQ(SectionCallsTagged(calls, "BeginGraphic").size(), 6u);
     // No ink beyond the fourth: no dots.
     EXPECT_TRUE(SectionCallsTagged(calls, "FillCircle").empty());
     std::vector<std::string> legends;
@@ -140,12 +142,101 @@ TEST(VhICCOutputProfileSections, GamutChartsOfAFourInkProfile)
         if (call[1].find("Colorimetric") != std::string::npos || call[1] == "Perceptual")
             legends.push_back(call[1]);
     EXPECT_EQ(legends,
-              (std::vector<std::string>{"Absolute Colorimetric", "Relative Colorimetric",
-                                        "Perceptual", "Relative Colorimetric", "Perceptual"}));
+              (std::vector<std::string>{"Perceptual", "Relative Colorimetric",
+                                        "Absolute Colorimetric", "Relative Colorimetric",
+                                        "Perceptual"}));
+    // The two detail charts side by side, and their legends below them.
     const std::vector<ReportCall> ends = SectionCallsTagged(calls, "EndGraphic");
-    ASSERT_EQ(ends.size(), 3u);
-    EXPECT_EQ(ends[1][1], "0");
-    EXPECT_EQ(ends[2][1], "2");
+    ASSERT_EQ(ends.size(), 6u);
+    std::vector<std::string> modes;
+    for (const ReportCall& end : ends)
+        modes.push_back(end[1]);
+    EXPECT_EQ(modes, (std::vector<std::string>{"2", "2", "0", "2", "0", "2"}));
+}
+
+namespace
+{
+// The report's gamut section alone as a PDF file.
+std::filesystem::path GamutSectionPDF(const std::filesystem::path& profile)
+{
+    VhProfileTestTools::InstalledProfiles installed(VhTestFolder() / "installed");
+    std::filesystem::create_directories(VhTestFolder() / "installed");
+    PDFInstallFilterHooks();
+    VhObjectPtr<VhPDFWriter> writer(new VhPDFWriter, true);
+    VhObjectPtr<VhICCOutputProfileTest> report(
+        new VhICCOutputProfileTest(writer.Get(), OnlySections({"ReportGamut"})), true);
+    report->Run(VhFileSpec(VhString(profile.c_str())), VhFileSpec());
+    const std::filesystem::path pdf = VhTestFolder() / "gamut.pdf";
+    writer->Save(VhFileSpec(VhString(pdf.c_str())));
+    return pdf;
+}
+} // namespace
+
+// What mupdf finds drawn on the gamut page, as rectangles: the legends stand clear of the charts'
+// grid lines, and every axis label inside its own chart, uncovered by a chart drawn after it and
+// clear of the lines it names.
+TEST(VhICCOutputProfileSections, GamutLegendsAndLabelsStayClearOfTheGrid)
+{
+    using namespace vhpagetrace;
+    for (const std::filesystem::path& profile :
+         {LutProfile("fogra29_v2.icc"), std::filesystem::path("/usr/share/color/icc/sRGB.icc")})
+    {
+        SCOPED_TRACE(profile.string());
+        const std::filesystem::path pdf = GamutSectionPDF(profile);
+        PageTrace trace;
+        for (int page = 1; page <= 3 && trace.Texts("Perceptual").empty(); ++page)
+            trace = ReadPageTrace(pdf, page);
+        std::vector<Fill> charts;
+        for (const Fill& fill : trace.fills)
+            if (fill.color == ".949 .949 .949") charts.push_back(fill);
+        ASSERT_EQ(charts.size(), 3u);
+        // The grid: lines across a whole chart.
+        std::vector<Segment> grid;
+        for (const Segment& line : trace.strokes)
+            for (const Fill& chart : charts)
+            {
+                const double width = chart.box.right - chart.box.left;
+                const bool across = std::abs(line.x1 - line.x2) + std::abs(line.y1 - line.y2) >
+                                    0.9 * width;
+                const Box inside{chart.box.left - 1, chart.box.top - 1, chart.box.right + 1,
+                                 chart.box.bottom + 1};
+                if (across && inside.Contains(Box{std::min(line.x1, line.x2),
+                                                  std::min(line.y1, line.y2),
+                                                  std::max(line.x1, line.x2),
+                                                  std::max(line.y1, line.y2)}))
+                    grid.push_back(line);
+            }
+        ASSERT_GE(grid.size(), 3u * 12);
+        const auto crossed = [&](const Box& box)
+        {
+            return std::any_of(grid.begin(), grid.end(),
+                               [&](const Segment& line) { return line.Crosses(box); });
+        };
+        for (const char* legend : {"Perceptual", "Relative Colorimetric", "Absolute Colorimetric"})
+            for (const TextRun* run : trace.Texts(legend))
+                EXPECT_FALSE(crossed(run->box)) << legend;
+        int32_t labels = 0;
+        for (const char* label : {"100", "-100", "a", "b"})
+            for (const TextRun* run : trace.Texts(label))
+            {
+                SCOPED_TRACE(label);
+                ++labels;
+                const Box clear{run->box.left - 0.5, run->box.top - 0.5, run->box.right + 0.5,
+                                run->box.bottom + 0.5};
+                EXPECT_FALSE(crossed(clear));
+                const auto own = std::find_if(charts.begin(), charts.end(), [&](const Fill& c)
+                                              { return c.box.Contains(run->box); });
+                EXPECT_NE(own, charts.end());
+                for (const Fill& chart : charts)
+                {
+                    if (chart.order > run->order)
+                    {
+                        EXPECT_FALSE(chart.box.Intersects(run->box));
+                    }
+                }
+            }
+        EXPECT_EQ(labels, 3 * 6);
+    }
 }
 
 TEST(VhICCOutputProfileSections, LightnessPatchesAreNeutral)
