@@ -196,11 +196,15 @@ void VhPsoProofAnalysis::WriteReport()
     const VhEvaluateColors tolerances(VhEvaluateProof);
 
     w->SaveState();
-    w->SetOption("CellWidths", "120 60 60 60 60 60 60 60");
     for (int32_t start = 0; start < proofs; start += ProofsPerBlock)
     {
         const bool lastBlock = proofs - start <= ProofsPerBlock;
         const int32_t count = lastBlock ? proofs - start : ProofsPerBlock;
+        // At the widths of the other blocks six proofs leave the page no room for the spacer
+        // and the mean: the writer would give the mean a negative width.
+        w->SetOption("CellWidths", lastBlock && count == ProofsPerBlock
+                                       ? "110 55 55 55 55 55 55 5 50"
+                                       : "120 60 60 60 60 60 60 60");
         const std::vector<int32_t> range = {start, count, proofs};
         w->BeginTable(lastBlock ? count + 3 : count + 1);
         w->SetOption("TextSize", "8");

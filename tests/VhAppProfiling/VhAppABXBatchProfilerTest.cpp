@@ -380,6 +380,57 @@ TEST_F(VhAppABXBatchProfilerTest, StopStartAndRemoveFollowTheSelection)
     Pass();
 }
 
+struct BatchRemovalRow
+{
+    const char* name;
+    std::vector<size_t> removed;
+    std::vector<size_t> kept;
+};
+
+TEST_F(VhAppABXBatchProfilerTest, RemovingTheFirstOrTheLastJobKeepsTheOthersInOrder)
+{
+    // No thread may run, so every job waits and Remove takes it in the same pass.
+    VhGlobalDataSetLong("MaxProfilerThreads", 0);
+    const std::vector<BatchRemovalRow> rows = {
+        {"the first", {0}, {1, 2}},
+        {"the last", {2}, {0, 1}},
+        {"the first and the last", {0, 2}, {1}},
+        {"all three", {0, 1, 2}, {}},
+    };
+    const auto selection = [](const std::vector<int32_t>& ids, const std::vector<size_t>& which)
+    {
+        std::string text;
+        for (const size_t index : which)
+            text += (text.empty() ? "" : " ") + std::to_string(ids[index]);
+        return text;
+    };
+    for (const BatchRemovalRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::vector<int32_t> ids;
+        for (int32_t i = 0; i < 3; ++i)
+            ids.push_back(Queue("job" + std::to_string(i) + ".icc", 5, {{"SrcType", "CMYK"}}));
+        Pass();
+        Select(selection(ids, row.removed));
+        ui.messages.clear();
+        Send(VhABXBatchProfilerRemove);
+        std::vector<int32_t> rowsRemoved, expectedRemoved, left, expectedLeft;
+        for (const auto& message : ui.WithCommand(VhABXBatchProfilerRemove))
+            rowsRemoved.push_back(message.value1);
+        for (const size_t index : row.removed)
+            expectedRemoved.push_back(ids[index]);
+        for (const auto& job : batch->GetJobs())
+            left.push_back(job.id);
+        for (const size_t index : row.kept)
+            expectedLeft.push_back(ids[index]);
+        EXPECT_EQ(rowsRemoved, expectedRemoved);
+        EXPECT_EQ(left, expectedLeft);
+        Select(selection(ids, row.kept));
+        Send(VhABXBatchProfilerRemove);
+        ASSERT_TRUE(batch->GetJobs().empty());
+    }
+}
+
 TEST_F(VhAppABXBatchProfilerTest, AJobStoppedAtItsThirdReportAndStartedAgainWritesItsProfile)
 {
     const int32_t id = Queue("restarted.icc", 5, {{"SrcType", "CMYK"}});

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -693,6 +694,13 @@ TEST_F(VhDeviceLinkWindowTest, GraphsAndExceptionSamples)
         {"saturation is stretched perceptual", 2, 3, 0, -1},
         {"relative", 1, 3, 50, -1},
         {"relative ignores the weight", 1, 3, 0, 2},
+        {"absolute ignores the weight", 3, 0, 50, -1},
+        {"absolute", 3, 1, 0, 4},
+        {"black compensation", 10, 3, 0, -1},
+        {"black compensation merged wholly into perceptual", 10, 0, 100, 0},
+        {"black-compensated perceptual merged wholly into relative", 9, 1, 100, 2},
+        {"a second saturation intent counts as perceptual", 10, 2, 100, 0},
+        {"black compensation half perceptual", 10, 0, 50, -1},
     };
     std::vector<std::string> scripts;
     for (const CompressionRow& row : rows)
@@ -724,6 +732,34 @@ TEST_F(VhDeviceLinkWindowTest, GraphsAndExceptionSamples)
     const std::vector<double> saturation = NumbersOf(scripts[1].substr(scripts[1].find("c 0 128")));
     ASSERT_GT(perceptual.size(), 8u);
     EXPECT_NEAR(saturation[6], perceptual[6] * 1.1, 0.11);
+    EXPECT_NE(scripts[6], scripts[0]);
+    EXPECT_NE(scripts[6], scripts[2]);
+    // Merged half and half in XYZ: each mapped L* is the CIE lightness of the mean Y of the
+    // two intents' points (the shape's four, then the grey axis).
+    const auto lightnesses = [](const std::string& script)
+    {
+        const std::vector<double> numbers = NumbersOf(script.substr(script.find("c 0 128")));
+        // Colour, "poly 4", four a* L* pairs, "ps 1", "o 255", colour, then the a* L* points.
+        std::vector<double> found;
+        for (size_t i = 5; i <= 11 && i < numbers.size(); i += 2)
+            found.push_back(numbers[i]);
+        for (size_t i = 18; i < numbers.size(); i += 2)
+            found.push_back(numbers[i]);
+        return found;
+    };
+    const auto luminance = [](double l)
+    { return l > 8 ? std::pow((l + 16) / 116, 3) : l / (24389.0 / 27); };
+    const auto lightness = [](double y)
+    { return y > 216.0 / 24389 ? 116 * std::cbrt(y) - 16 : y * (24389.0 / 27); };
+    const std::vector<double> compensated = lightnesses(scripts[6]);
+    const std::vector<double> merged = lightnesses(scripts[10]);
+    const std::vector<double> alone = lightnesses(scripts[0]);
+    ASSERT_EQ(merged.size(), 4u + 21u);
+    ASSERT_EQ(compensated.size(), merged.size());
+    for (size_t i = 0; i < merged.size(); ++i)
+        EXPECT_NEAR(merged[i],
+                    lightness((luminance(compensated[i]) + luminance(alone[i])) / 2), 0.12)
+            << i;
 
     // Black generation: empty for an RGB destination.
     Send(LinkDst, IndexOf(window->GetDestinationList(), "sRGB.icc"));

@@ -407,6 +407,46 @@ TEST_F(VhAppPSOJobMgrTest, TheScanReachesFourLevelsAndKeysJobsByName)
     EXPECT_EQ(VhTestStr(list.GetSubDataBaseAt(same)->GetString("DataSrc", "")), later);
 }
 
+struct PSOMgrScanSheetsRow
+{
+    const char* name;
+    const char* sheetSpecName;
+    // The sheet list in the job folder before the scan, from tests/data/pso/jobs; none when null.
+    const char* before;
+    // The sheet list after it; none when null.
+    const char* after;
+};
+
+// A scan writes the sheet list of a listed job only where the folder has none and its sheet
+// specification is known: a list with the user's statuses is never rewritten.
+TEST_F(VhAppPSOJobMgrTest, TheScanWritesASheetListOnlyWhereNoneIs)
+{
+    const std::vector<PSOMgrScanSheetsRow> rows = {
+        {"no sheet list", "Offset", nullptr, "sheetspec-new.txt"},
+        {"a measured sheet list stays", "Offset", "sheetspec.txt", "sheetspec.txt"},
+        {"unknown sheet specification", "Unknown", nullptr, nullptr},
+    };
+    ASSERT_TRUE(manager->NewJob(VhString(PSOMgrJobText("Demo", "Run7").c_str())));
+    const fs::path jobSpec = JobFolder() / "jobspec.txt";
+    const fs::path sheets = JobFolder() / "sheetspec.txt";
+    VhDataBase spec;
+    spec.ReadFromText(VhString(VhReadTestFile(jobSpec).c_str()));
+    for (const PSOMgrScanSheetsRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        spec.SetString("SheetSpecName", row.sheetSpecName);
+        VhWriteTestFile(jobSpec, VhTestStr(spec.ToText()));
+        fs::remove(sheets);
+        if (row.before) VhWriteTestFile(sheets, PSOMgrFixture(row.before));
+        Send(VhPSOJobScan, -1);
+        EXPECT_GE(manager->GetJobList().FindKey("Run7-20261212 22-05"), 0);
+        if (row.after)
+            EXPECT_EQ(VhReadTestFile(sheets), PSOMgrFixture(row.after));
+        else
+            EXPECT_FALSE(fs::exists(sheets));
+    }
+}
+
 TEST_F(VhAppPSOJobMgrTest, ImportRenamesMeasurementsAndCopiesOnlyTheirFolders)
 {
     const fs::path source = folder / "import";

@@ -186,6 +186,87 @@ TEST_F(VhPsoAnalysisDriver, MissingFoldersNameTheDataSource)
     }
 }
 
+struct RunAutoRow
+{
+    const char* name;
+    std::vector<const char*> folders;
+    // The folder handed over, relative to the data source.
+    const char* pointedAt;
+    bool found;
+};
+
+// The second entry finds the folders itself, also from inside a measurement folder, answers
+// every missing one with false and only ever makes a print analysis.
+TEST_F(VhPsoAnalysisDriver, RunAutoFindsTheRunFromItsFolderOrAMeasurementFolder)
+{
+    const std::vector<RunAutoRow> rows = {
+        {"the run's folder", {"CDV", "TVI"}, "", true},
+        {"its colour folder", {"Werte", "TVI"}, "Werte", true},
+        {"its tone-value folder", {"CDV", "Dichte"}, "Dichte", true},
+        {"no sub-folder", {}, "", false},
+        {"a proof folder alone", {"Proof"}, "", false},
+        {"tone values alone", {"TVI"}, "", false},
+        {"another folder", {"CDV", "TVI", "Other"}, "Other", false},
+    };
+    const auto catalogue = VhPsoTestRun::Catalogue(kDriverTestReference, kDriverTestAim);
+    int32_t n = 0;
+    for (const RunAutoRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const fs::path source = VhTestFolder() / ("auto" + std::to_string(n++));
+        fs::create_directories(source);
+        const char* cdv = nullptr;
+        const char* tvi = nullptr;
+        for (const char* folder : row.folders)
+        {
+            fs::create_directories(source / folder);
+            if (VhIsPsoCdvDirName(folder)) cdv = folder;
+            if (VhIsPsoTviDirName(folder)) tvi = folder;
+        }
+        if (cdv) WriteDriverRun(source, 2, 1, cdv, tvi);
+        VhPsoAnalysis driver;
+        const fs::path pointedAt = *row.pointedAt ? source / row.pointedAt : source;
+        EXPECT_EQ(driver.RunAuto(DriverSettings(pointedAt, {}), catalogue), row.found);
+        if (!row.found)
+        {
+            EXPECT_TRUE(driver.GetAnalyses().empty());
+            continue;
+        }
+        ASSERT_EQ(driver.GetAnalyses().size(), 1u);
+        const auto* print = dynamic_cast<VhPsoPrintAnalysis*>(driver.GetAnalyses().front().get());
+        ASSERT_NE(print, nullptr);
+        EXPECT_EQ(print->GetCdvRecords().size(), 2u);
+        EXPECT_EQ(print->GetTviRecords().size(), 2u);
+        EXPECT_TRUE(fs::equivalent(VhTestStr(print->GetDataPath().GetPath()), source));
+        EXPECT_EQ(print->GetReportFile().GetPath(),
+                  VhFileSpec("PSO-Analysis_20240305_09-07-03_Print.pdf", VhFolderKindDocuments)
+                      .GetPath());
+    }
+}
+
+// Each call loads the analysis it made: the Part's "the first analysis of the list loads" would
+// load an earlier analysis again with this call's folders.
+TEST_F(VhPsoAnalysisDriver, RunAutoLoadsTheAnalysisItMade)
+{
+    const fs::path proofs = VhTestFolder() / "proofs";
+    VhPsoTestRun::WriteMeasurementFile(proofs / "Proof" / "2024-03-05_Proof_S1.txt",
+                                       VhPsoTestRun::WedgeDevice(), VhPsoTestRun::WedgeLab(),
+                                       kDriverTestReference);
+    const fs::path run = VhTestFolder() / "run";
+    WriteDriverRun(run, 3, 1, "CDV", "TVI");
+    const auto catalogue = VhPsoTestRun::Catalogue(kDriverTestReference, kDriverTestAim);
+    VhPsoAnalysis driver;
+    ASSERT_TRUE(driver.Run(DriverSettings(proofs, VhTestFolder()), catalogue, true));
+    EXPECT_TRUE(driver.RunAuto(DriverSettings(run, {}), catalogue));
+    ASSERT_EQ(driver.GetAnalyses().size(), 2u);
+    const auto* proof = dynamic_cast<VhPsoProofAnalysis*>(driver.GetAnalyses()[0].get());
+    ASSERT_NE(proof, nullptr);
+    EXPECT_EQ(proof->GetProofRecords().size(), 1u);
+    const auto* print = dynamic_cast<VhPsoPrintAnalysis*>(driver.GetAnalyses()[1].get());
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->GetCdvRecords().size(), 3u);
+}
+
 TEST_F(VhPsoAnalysisDriver, AProofFolderAloneServesAProofRun)
 {
     const fs::path source = VhTestFolder() / "source";

@@ -126,6 +126,43 @@ TEST(VhPsoPrintAnalysis, LoadsTheRunAgainstTheNamedReference)
     }
 }
 
+struct LargestPageRow
+{
+    const char* name;
+    const char* extraCdv;
+    const char* extraTvi;
+    int32_t largest;
+};
+
+// The page axis of the VPR charts runs to the largest P number of either kind of file.
+TEST(VhPsoPrintAnalysis, TheLargestPageNumberComesFromEitherKindOfFile)
+{
+    const std::vector<LargestPageRow> rows = {
+        {"both kinds end at page 3", nullptr, nullptr, 3},
+        {"tone values reach page 7", nullptr, "Run_P7_S40", 7},
+        {"colour values reach page 9", "Run_P9_S40", nullptr, 9},
+        {"colour values 9, tone values 8", "Run_P9_S40", "Run_P8_S40", 9},
+    };
+    const auto catalogue = VhPsoTestRun::Catalogue(kPrintTestReference, kPrintTestAim);
+    int32_t n = 0;
+    for (const LargestPageRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const fs::path root = VhTestFolder() / ("run" + std::to_string(n++));
+        const PrintRunFolders folders = WriteGeneratedRun(root, nullptr);
+        if (row.extraCdv)
+            VhPsoTestRun::WriteMeasurementFile(folders.cdv / (std::string(row.extraCdv) + ".txt"),
+                                               VhPsoTestRun::WedgeDevice(),
+                                               VhPsoTestRun::WedgeLab(), nullptr);
+        if (row.extraTvi)
+            VhWriteTestFile(folders.tvi / (std::string(row.extraTvi) + ".txt"),
+                            VhPsoTestRun::GeneratedRun().front().tviText);
+        VhPsoPrintAnalysis analysis(VhFileSpec((root / "report.pdf").string().c_str()));
+        ASSERT_TRUE(analysis.Load(PrintSettings(folders, kPrintTestReference), catalogue));
+        EXPECT_EQ(analysis.GetMaxPrintNumber(), row.largest);
+    }
+}
+
 TEST(VhPsoPrintAnalysis, ToneValueAimsRaiseTheBlackMaximumAtMidTones)
 {
     const PrintRunFolders folders = WriteGeneratedRun(VhTestFolder(), nullptr);
@@ -178,7 +215,24 @@ TEST(VhPsoPrintAnalysis, LoadFailsOrThrowsOnBadRuns)
         VhPsoPrintAnalysis analysis(report);
         EXPECT_FALSE(analysis.Load(PrintSettings({"", ""}, kPrintTestReference), catalogue));
     }
+    {
+        // Folders that are there but hold no file leave nothing to report.
+        SCOPED_TRACE("folders without files");
+        const PrintRunFolders empty{root / "empty" / "CDV", root / "empty" / "TVI"};
+        fs::create_directories(empty.cdv);
+        fs::create_directories(empty.tvi);
+        VhPsoPrintAnalysis analysis(report);
+        EXPECT_FALSE(analysis.Load(PrintSettings(empty, kPrintTestReference), catalogue));
+    }
     const PrintRunFolders folders = WriteGeneratedRun(root / "run", nullptr);
+    {
+        SCOPED_TRACE("tone values without colour values");
+        const PrintRunFolders toneOnly{root / "empty" / "CDV", folders.tvi};
+        VhPsoPrintAnalysis analysis(report);
+        EXPECT_TRUE(analysis.Load(PrintSettings(toneOnly, kPrintTestReference), catalogue));
+        EXPECT_EQ(analysis.GetTviRecords().size(), VhPsoTestRun::GeneratedRun().size());
+        EXPECT_TRUE(analysis.GetCdvRecords().empty());
+    }
     {
         SCOPED_TRACE("unknown reference");
         VhPsoPrintAnalysis analysis(report);

@@ -170,6 +170,61 @@ TEST(VhPsoProofAnalysis, SevenProofsMakeBlocksOfSixAndOneWithTheirMean)
     ASSERT_EQ(printed.size(), size_t(proofs + 1));
     EXPECT_NEAR(printed.back(), VhClippedAverage(VhVector(proofs, 0, paper.data())), 0.0051);
 }
+// The number of values on each report line that begins with the label.
+std::vector<size_t> ProofLineWidths(const std::string& text, const std::string& label)
+{
+    std::vector<size_t> widths;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.find(label) != std::string::npos)
+            widths.push_back(ProofRowValues(line, label).size());
+    return widths;
+}
+
+struct ProofBlockRow
+{
+    const char* name;
+    int32_t proofs;
+    // Values per block line of a report row: proofs, and the mean in the last block.
+    std::vector<size_t> widths;
+};
+
+TEST(VhPsoProofAnalysis, BlocksHoldSixProofsAndTheLastOneTheMean)
+{
+    PDFInstallFilterHooks();
+    const VhSystem::LaunchFunction oldLaunch =
+        VhSystem::SetLaunchFunction([](const std::vector<std::string>&) { return 0; });
+    const std::vector<ProofBlockRow> rows = {
+        {"five proofs", 5, {6}},
+        {"a full block of six", 6, {7}},
+        {"seven proofs", 7, {6, 2}},
+        {"thirteen proofs", 13, {6, 6, 2}},
+    };
+    const VhMatrix device = VhPsoTestRun::WedgeDevice();
+    const VhMatrix lab = VhPsoTestRun::WedgeLab();
+    for (const ProofBlockRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const fs::path folder = VhTestFolder() / ("Proofs" + std::to_string(row.proofs));
+        for (int32_t i = 0; i < row.proofs; ++i)
+            VhPsoTestRun::WriteMeasurementFile(
+                folder / ("2024-03-05_Proof_S" + std::to_string(i + 1) + ".txt"), device, lab,
+                kProofTestReference);
+        const fs::path pdf = folder / "proof.pdf";
+        VhPsoProofAnalysis analysis(VhFileSpec(pdf.string().c_str()));
+        VhDataBase settings;
+        settings.SetString("ProofPath", folder.string().c_str());
+        ASSERT_TRUE(analysis.Load(settings.ToText(),
+                                  VhPsoTestRun::Catalogue(kProofTestReference, nullptr)));
+        analysis.WriteReport();
+        analysis.Finish();
+        const std::string text = VhRunCommand("pdftotext -layout " + VhQuoted(pdf) + " -").output;
+        EXPECT_EQ(ProofLineWidths(text, "Average dE"), row.widths) << text;
+        EXPECT_EQ(ProofLineWidths(text, "BREL Score"), row.widths);
+    }
+    VhSystem::SetLaunchFunction(oldLaunch);
+}
 } // namespace
 
 namespace
