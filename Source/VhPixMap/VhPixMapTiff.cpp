@@ -68,24 +68,51 @@ template <class T> void ComplementFrom(T* samples, uint64_t pixels, int32_t chan
                 T(top - samples[p * uint64_t(channels) + uint64_t(c)]);
 }
 
+enum class TranscodeStep
+{
+    None,
+    Complement,
+    ShiftAB,
+    ComplementInksFrom4,
+};
+
 // The one place that knows how each colour type differs between file and engine.
+TranscodeStep TranscodeStepFor(VhColorType type, int32_t channels, bool complementGray,
+                               bool shiftLab)
+{
+    if (type == VhColorTypeCMYK || type == VhColorTypeRGB) return TranscodeStep::None;
+    if (type == VhColorTypeGray)
+        return complementGray ? TranscodeStep::Complement : TranscodeStep::None;
+    if (type == VhColorTypeLab)
+        return shiftLab && channels >= 3 ? TranscodeStep::ShiftAB : TranscodeStep::None;
+    if (VhIsInkColorType(type) && channels > 4) return TranscodeStep::ComplementInksFrom4;
+    return TranscodeStep::None;
+}
+
+// Grey is written as WhiteIsZero, the engine's own polarity.
+TranscodeStep EncodeStepFor(VhColorType type, int32_t channels)
+{
+    return TranscodeStepFor(type, channels, false, true);
+}
+
 template <class T>
-void Transcode(uint8_t* bytes, uint64_t pixels, VhColorType type, int32_t channels,
-               bool complementGray, bool shiftLab)
+void Transcode(uint8_t* bytes, uint64_t pixels, int32_t channels, TranscodeStep step)
 {
     T* samples = reinterpret_cast<T*>(bytes);
-    if (type == VhColorTypeCMYK || type == VhColorTypeRGB) return;
-    if (type == VhColorTypeGray)
+    switch (step)
     {
-        if (complementGray) Complement(samples, pixels * uint64_t(channels));
+    case TranscodeStep::None:
+        return;
+    case TranscodeStep::Complement:
+        Complement(samples, pixels * uint64_t(channels));
+        return;
+    case TranscodeStep::ShiftAB:
+        ShiftAB(samples, pixels, channels);
+        return;
+    case TranscodeStep::ComplementInksFrom4:
+        ComplementFrom(samples, pixels, channels, 4);
         return;
     }
-    if (type == VhColorTypeLab)
-    {
-        if (shiftLab && channels >= 3) ShiftAB(samples, pixels, channels);
-        return;
-    }
-    if (VhIsInkColorType(type) && channels > 4) ComplementFrom(samples, pixels, channels, 4);
 }
 
 int32_t PhotometricFor(VhColorType type, int32_t current)
@@ -207,21 +234,22 @@ int32_t VhPixMapTiff::MetadataKindToTag(int32_t kind)
 
 void VhPixMapTiff::Decode(uint8_t* buffer, uint64_t pixels, int32_t bytesPerSample)
 {
-    const bool gray = m_Photometric == PHOTOMETRIC_MINISBLACK;
-    const bool lab = m_Photometric == PHOTOMETRIC_CIELAB;
+    const TranscodeStep step =
+        TranscodeStepFor(GetColorType(), GetChannelCount(), m_Photometric == PHOTOMETRIC_MINISBLACK,
+                         m_Photometric == PHOTOMETRIC_CIELAB);
     if (bytesPerSample == 2)
-        Transcode<uint16_t>(buffer, pixels, GetColorType(), GetChannelCount(), gray, lab);
+        Transcode<uint16_t>(buffer, pixels, GetChannelCount(), step);
     else
-        Transcode<uint8_t>(buffer, pixels, GetColorType(), GetChannelCount(), gray, lab);
+        Transcode<uint8_t>(buffer, pixels, GetChannelCount(), step);
 }
 
 void VhPixMapTiff::Encode(uint8_t* buffer, uint64_t pixels, int32_t bytesPerSample)
 {
-    // Grey is written as WhiteIsZero, the engine's own polarity.
+    const TranscodeStep step = EncodeStepFor(GetColorType(), GetChannelCount());
     if (bytesPerSample == 2)
-        Transcode<uint16_t>(buffer, pixels, GetColorType(), GetChannelCount(), false, true);
+        Transcode<uint16_t>(buffer, pixels, GetChannelCount(), step);
     else
-        Transcode<uint8_t>(buffer, pixels, GetColorType(), GetChannelCount(), false, true);
+        Transcode<uint8_t>(buffer, pixels, GetChannelCount(), step);
 }
 
 void VhPixMapTiff::ConvertStore(bool encode)
@@ -595,6 +623,7 @@ void VhPixMapTiff::ReadRows(uint8_t* buffer, int32_t firstRow, int32_t rowCount)
 void VhPixMapTiff::Write(const VhFileSpec& spec, VhProgress* progress)
 {
     VhDebugTimer timer("TIFF WRITE", VhDebugPixMap);
+    if (!GetData()) VH_THROW_MSG(VhBufferError, "TIFF of an image without pixels");
     try
     {
         const bool plain = GetFormat() == VhPixMapFormat8 || GetFormat() == VhPixMapFormat16;
@@ -633,7 +662,8 @@ void VhPixMapTiff::OpenWrite(const VhFileSpec& spec)
     if (format != VhPixMapFormat8 && format != VhPixMapFormat16 && format != VhPixMapFormatTiff8 &&
         format != VhPixMapFormatTiff16)
         VH_THROW_MSG(VhFormatErr, VhString::Format("TIFF of pixel format %d", format).CStr());
-    if (!GetData() || GetWidth() <= 0 || GetHeight() <= 0)
+    // An image without a store takes its rows through WriteRows alone.
+    if (GetWidth() <= 0 || GetHeight() <= 0)
         VH_THROW_MSG(VhBufferError, "TIFF of an image without pixels");
     // Samples already in the file encoding are written as they stand.
     const bool encoded = format == VhPixMapFormatTiff8 || format == VhPixMapFormatTiff16;
@@ -765,10 +795,11 @@ void VhPixMapTiff::WriteRows(const uint8_t* buffer, int32_t firstRow, int32_t ro
                                    .CStr());
     const uint64_t size = GetRowBytes() * uint64_t(rowCount);
     const int32_t bytes = GetBytesPerSample();
-    // The caller's rows stay as they are; the encoding happens in the strip's copy.
+    // The caller's rows stay as they are; the encoding happens in the strip's copy, made only
+    // where the encoding changes samples.
     std::vector<uint8_t> copy;
     const uint8_t* data = buffer;
-    if (encode)
+    if (encode && EncodeStepFor(GetColorType(), GetChannelCount()) != TranscodeStep::None)
     {
         copy.assign(buffer, buffer + size);
         Encode(copy.data(), uint64_t(GetWidth()) * uint64_t(rowCount), bytes);

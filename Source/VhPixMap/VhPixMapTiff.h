@@ -47,7 +47,8 @@ public:
     void ReadRows(uint8_t* buffer, int32_t firstRow, int32_t rowCount) override;
     // One whole strip; with encode set the buffer is turned into the file encoding in place.
     void WriteRows(const uint8_t* buffer, int32_t firstRow, int32_t rowCount, bool encode) override;
-    // Writes into a temporary file beside the target; CloseWrite puts it in place.
+    // Writes into a temporary file beside the target; CloseWrite puts it in place. An image of a
+    // size and colour type without a store is written by WriteRows alone.
     void OpenWrite(const VhFileSpec& spec) override;
     void CloseWrite() override;
 

@@ -5,7 +5,9 @@
 #include "VhError.h"
 #include "VhICCTagNumeric.h"
 #include "VhProgress.h"
+#include "VhSplitRun.h"
 #include "VhSystem.h"
+#include "VhThread.h"
 #include "VhTrafo.h"
 
 #include <algorithm>
@@ -47,15 +49,31 @@ void ConvertPixelByPixel(VhPixMap& destination, VhPixMap& source, VhTrafo& trafo
     if (progress) progress->SetProgress(1.0);
 }
 
-void CheckChannels(const VhTrafo& trafo, int32_t sourceChannels, int32_t destinationChannels)
+void CheckBufferTrafo(const VhTrafo& trafo)
 {
+    if (!trafo.Supports8Bit() && !trafo.Supports16Bit())
+        VH_THROW_MSG(VhArgErr,
+                     VhString::Format("%s has no buffer operations", trafo.ClassName()).CStr());
+}
+
+// The colour type of the converted image, from the transform's colour for one of the source's:
+// its values must fill that type's channels, and the transform must fit the buffers.
+VhColorType ConvertedColorType(const VhTrafo& trafo, const VhVector& probe, int32_t sourceChannels)
+{
+    const int32_t outChannels = VhColorTypeChannels(probe.GetType());
+    if (outChannels != probe.GetSize())
+        VH_THROW_MSG(VhFormatErr,
+                     VhString::Format("transform output of %d values as %s", probe.GetSize(),
+                                      VhColorTypeName(probe.GetType()).CStr())
+                         .CStr());
     const int32_t n = trafo.GetSrcDim();
-    if ((n != 0 && n != sourceChannels) || destinationChannels <= 0 ||
-        destinationChannels > VhTrafo::MaxBufferChannels)
+    if ((n != 0 && n != sourceChannels) || outChannels <= 0 ||
+        outChannels > VhTrafo::MaxBufferChannels)
         VH_THROW_MSG(VhFormatErr,
                      VhString::Format("transform of %d to %d channels for an image of %d", n,
-                                      destinationChannels, sourceChannels)
+                                      outChannels, sourceChannels)
                          .CStr());
+    return probe.GetType();
 }
 } // namespace
 
@@ -83,25 +101,17 @@ void VhConvertPixMapRows(VhPixMap& destination, VhPixMap& source, VhTrafo* trafo
         destination.CopyFrom(source);
         return;
     }
-    if (!trafo->Supports8Bit() && !trafo->Supports16Bit())
-        VH_THROW_MSG(VhArgErr,
-                     VhString::Format("%s has no buffer operations", trafo->ClassName()).CStr());
+    CheckBufferTrafo(*trafo);
     if (&destination == &source) VH_THROW_MSG(VhArgErr, "an image converted into itself");
     const int32_t depth = source.GetBytesPerSample() == 2 ? 2 : 1;
     const int32_t width = source.GetWidth();
     const int32_t height = source.GetHeight();
     if (width == 0 || height == 0) return;
 
-    const VhVector probe = trafo->Apply(source.GetPixel(0, 0));
-    const int32_t sourceChannels = source.GetChannelCount();
-    const int32_t outChannels = VhColorTypeChannels(probe.GetType());
-    if (outChannels != probe.GetSize())
-        VH_THROW_MSG(VhFormatErr,
-                     VhString::Format("transform output of %d values as %s", probe.GetSize(),
-                                      VhColorTypeName(probe.GetType()).CStr())
-                         .CStr());
-    CheckChannels(*trafo, sourceChannels, outChannels);
-    destination.Create(width, height, probe.GetType(), depth, 0, -1);
+    const VhColorType outType =
+        ConvertedColorType(*trafo, trafo->Apply(source.GetPixel(0, 0)), source.GetChannelCount());
+    const int32_t outChannels = VhColorTypeChannels(outType);
+    destination.Create(width, height, outType, depth, 0, -1);
     destination.SetXResolution(source.GetXResolution());
     destination.SetYResolution(source.GetYResolution());
 
@@ -152,6 +162,165 @@ void VhConvertPixMapRows(VhPixMap& destination, VhPixMap& source, VhTrafo* trafo
         }
     }
     if (progress) progress->SetProgress(1.0);
+}
+
+namespace
+{
+// Pixels a band of strips holds. Alone a band stays in the processor's caches from its reading
+// through its conversion to its writing; beside worker threads it is large enough for the
+// transform to split it over them all.
+constexpr int64_t kStripBandPixels = int64_t(1) << 16;
+constexpr int64_t kSharedStripBandPixels = int64_t(1) << 21;
+
+// Takes converted rows in order and writes the destination's strips as they fill: rows that do
+// not yet fill one wait in a strip of their own.
+class StripWriter
+{
+public:
+    explicit StripWriter(VhPixMap& destination)
+        : m_Destination(destination), m_Rows(destination.GetRowsPerStrip()),
+          m_Height(destination.GetHeight()), m_RowBytes(destination.GetRowBytes())
+    {
+    }
+
+    void Take(const uint8_t* rows, int32_t firstRow, int32_t count)
+    {
+        int32_t taken = 0;
+        if (m_WaitingRows > 0)
+        {
+            const int32_t strip = std::min(m_Rows, m_Height - m_WaitingFirst);
+            taken = std::min(strip - m_WaitingRows, count);
+            std::memcpy(m_Waiting.data() + uint64_t(m_WaitingRows) * m_RowBytes, rows,
+                        uint64_t(taken) * m_RowBytes);
+            m_WaitingRows += taken;
+            if (m_WaitingRows < strip) return;
+            m_Destination.WriteRows(m_Waiting.data(), m_WaitingFirst, strip, true);
+            m_WaitingRows = 0;
+        }
+        while (taken < count)
+        {
+            const int32_t row = firstRow + taken;
+            const int32_t strip = std::min(m_Rows, m_Height - row);
+            const uint8_t* at = rows + uint64_t(taken) * m_RowBytes;
+            if (count - taken < strip)
+            {
+                m_Waiting.resize(size_t(uint64_t(m_Rows) * m_RowBytes));
+                m_WaitingFirst = row;
+                m_WaitingRows = count - taken;
+                std::memcpy(m_Waiting.data(), at, uint64_t(m_WaitingRows) * m_RowBytes);
+                return;
+            }
+            m_Destination.WriteRows(at, row, strip, true);
+            taken += strip;
+        }
+    }
+
+private:
+    VhPixMap& m_Destination;
+    const int32_t m_Rows;
+    const int32_t m_Height;
+    const uint64_t m_RowBytes;
+    std::vector<uint8_t> m_Waiting;
+    int32_t m_WaitingFirst = 0;
+    int32_t m_WaitingRows = 0;
+};
+} // namespace
+
+void VhSizeConvertedPixMap(VhPixMap& destination, VhPixMap& source, VhTrafo& trafo)
+{
+    CheckBufferTrafo(trafo);
+    if (&destination == &source) VH_THROW_MSG(VhArgErr, "an image converted into itself");
+    const int32_t channels = source.GetChannelCount();
+    const VhColorType type =
+        ConvertedColorType(trafo, trafo.Apply(VhVector(channels, source.GetColorType())), channels);
+    destination.SetSize(source.GetWidth(), source.GetHeight(), type,
+                        source.GetBytesPerSample() == 2 ? VhPixMapFormat16 : VhPixMapFormat8);
+    destination.SetXResolution(source.GetXResolution());
+    destination.SetYResolution(source.GetYResolution());
+}
+
+void VhConvertPixMapStrips(VhPixMap& destination, const VhFileSpec& spec, VhPixMap& source,
+                           VhTrafo& trafo, VhProgress* progress, const VhConvertedRows& seen)
+{
+    if (!source.CanStream() || !source.GetInfo().GetBool("SupportsStreaming", false))
+        VH_THROW_MSG(VhArgErr, "the source image is not open for reading strip by strip");
+    const int32_t width = source.GetWidth();
+    const int32_t height = source.GetHeight();
+    const bool wide = source.GetBytesPerSample() == 2;
+    if (destination.GetWidth() != width || destination.GetHeight() != height ||
+        destination.GetBytesPerSample() != source.GetBytesPerSample() || width <= 0 || height <= 0)
+        VH_THROW_MSG(VhArgErr, "the destination is not sized for the converted image");
+    if ((wide && !trafo.Supports16Bit()) || (!wide && !trafo.Supports8Bit()))
+        VH_THROW_MSG(VhArgErr, VhString::Format("%s has no %d-bit buffer operation",
+                                                trafo.ClassName(), wide ? 16 : 8)
+                                   .CStr());
+
+    const int32_t threads = VhProcessorCount();
+    const int64_t stripRows = source.GetRowsPerStrip();
+    const int64_t bandPixels = threads > 1 ? kSharedStripBandPixels : kStripBandPixels;
+    // Whole strips, and never more pixels than one transform call takes.
+    const int64_t bandRows =
+        std::min<int64_t>(std::max<int64_t>(bandPixels / width / stripRows, 1) * stripRows,
+                          std::max<int64_t>(INT32_MAX / width / stripRows, 1) * stripRows);
+    const int32_t bands = int32_t((height + bandRows - 1) / bandRows);
+    const uint64_t inRowBytes = source.GetRowBytes();
+    const uint64_t outRowBytes = destination.GetRowBytes();
+    const uint64_t rowsHeld = uint64_t(std::min<int64_t>(bandRows, height));
+    // A second pair of bands only when there is more than one band: one that holds the image
+    // costs no more than the whole image.
+    std::vector<uint8_t> in[2], out[2];
+    for (int32_t lane = 0; lane < std::min(bands, 2); ++lane)
+    {
+        in[lane].resize(size_t(rowsHeld * inRowBytes));
+        out[lane].resize(size_t(rowsHeld * outRowBytes));
+    }
+    const auto first = [&](int32_t band) { return int32_t(int64_t(band) * bandRows); };
+    const auto rows = [&](int32_t band)
+    { return int32_t(std::min<int64_t>(bandRows, height - first(band))); };
+    const auto read = [&](int32_t band)
+    {
+        uint8_t* to = in[band % 2].data();
+        for (int32_t row = first(band), end = row + rows(band); row < end;)
+        {
+            const int32_t count = int32_t(std::min<int64_t>(stripRows, end - row));
+            source.ReadRows(to, row, count);
+            to += uint64_t(count) * inRowBytes;
+            row += count;
+        }
+    };
+    const auto convert = [&](int32_t band)
+    {
+        const int32_t count = int32_t(int64_t(width) * rows(band));
+        if (wide)
+            trafo.ApplyBuffer16(count, reinterpret_cast<const uint16_t*>(in[band % 2].data()),
+                                reinterpret_cast<uint16_t*>(out[band % 2].data()), 0, 0, nullptr);
+        else
+            trafo.ApplyBuffer8(count, in[band % 2].data(), out[band % 2].data(), 0, 0, nullptr);
+    };
+
+    destination.OpenWrite(spec);
+    StripWriter writer(destination);
+    const auto write = [&](int32_t band)
+    { writer.Take(out[band % 2].data(), first(band), rows(band)); };
+    read(0);
+    // Step k writes band k - 1, converts band k and reads band k + 1; one thread takes them in
+    // that order, the order of the file.
+    for (int32_t band = 0; band <= bands; ++band)
+    {
+        VhRunPiecesFirstErrorInOrder(3, std::min(3, threads),
+                                     [&](int32_t piece, int32_t)
+                                     {
+                                         if (piece == 0 && band > 0) write(band - 1);
+                                         if (piece == 1 && band < bands) convert(band);
+                                         if (piece == 2 && band + 1 < bands) read(band + 1);
+                                     });
+        if (band == bands) break;
+        if (seen) seen(first(band), rows(band), in[band % 2].data(), out[band % 2].data());
+        if (progress) progress->SetProgress(double(first(band) + rows(band)) / double(height));
+    }
+    // The last cancel comes before the new file replaces the old.
+    if (progress) progress->SetProgress(1.0);
+    destination.CloseWrite();
 }
 
 VhDefaultColorTrafo* VhMakeDisplayTrafo(const VhPixMap& pixmap, VhColorType destinationType)
@@ -325,6 +494,70 @@ VhVector VhSamplePixel(VhPixMap& pixmap, int32_t x, int32_t y, int32_t mode, int
     }
 }
 
+namespace
+{
+// The grid of VhSamplePixMap: four corners, columns x rows cells, and the centre of each.
+struct SampleGrid
+{
+    int64_t x0, y0, x1, y1, x2, y2, x3, y3;
+    int64_t columns, rows;
+
+    void Centre(int64_t c, int64_t r, int64_t& x, int64_t& y) const
+    {
+        const int64_t topX = x0 + (2 * c + 1) * (x1 - x0 + 1) / (2 * columns);
+        const int64_t topY = y0 + (2 * c + 1) * (y1 - y0 + 1) / (2 * columns);
+        const int64_t bottomX = x2 + (2 * c + 1) * (x3 - x2 + 1) / (2 * columns);
+        const int64_t bottomY = y2 + (2 * c + 1) * (y3 - y2 + 1) / (2 * columns);
+        x = topX + (2 * r + 1) * (bottomX - topX + 1) / (2 * rows);
+        y = topY + (2 * r + 1) * (bottomY - topY + 1) / (2 * rows);
+    }
+};
+
+// Negative values take the defaults; w and h are at least 1.
+SampleGrid MakeSampleGrid(int64_t w, int64_t h, int32_t columns, int32_t rows, int32_t x0,
+                          int32_t y0, int32_t x3, int32_t y3, int32_t x1, int32_t y1, int32_t x2,
+                          int32_t y2)
+{
+    SampleGrid grid{};
+    grid.x0 = x0 < 0 ? 0 : x0;
+    grid.y0 = y0 < 0 ? 0 : y0;
+    grid.x3 = x3 < 0 ? w - 1 : x3;
+    grid.y3 = y3 < 0 ? h - 1 : y3;
+    grid.x1 = x1 < 0 ? grid.x3 : x1;
+    grid.y1 = y1 < 0 ? grid.y0 : y1;
+    grid.x2 = x2 < 0 ? grid.x0 : x2;
+    grid.y2 = y2 < 0 ? grid.y3 : y2;
+
+    int64_t cols = columns, rws = rows;
+    if (cols < 1)
+    {
+        if (rws > 0)
+            cols = rws * w / h;
+        else
+        {
+            const int64_t bw = std::max({grid.x0, grid.x1, grid.x2, grid.x3}) -
+                               std::min({grid.x0, grid.x1, grid.x2, grid.x3}) + 1;
+            const int64_t bh = std::max({grid.y0, grid.y1, grid.y2, grid.y3}) -
+                               std::min({grid.y0, grid.y1, grid.y2, grid.y3}) + 1;
+            int64_t a = 1;
+            while (a * a * 1000 < bw * bh)
+                ++a;
+            rws = bh / a;
+            cols = bw / a;
+        }
+    }
+    else if (rws < 1)
+        rws = cols * h / w;
+    grid.columns = std::max<int64_t>(cols, 1);
+    grid.rows = std::max<int64_t>(rws, 1);
+    if (grid.columns * grid.rows > INT32_MAX / 64)
+        VH_THROW_MSG(VhArgErr, VhString::Format("sampling grid of %lld x %lld cells",
+                                                (long long)grid.columns, (long long)grid.rows)
+                                   .CStr());
+    return grid;
+}
+} // namespace
+
 VhMatrix& VhSamplePixMap(VhMatrix& out, VhPixMap& pixmap, int32_t mode, VhDataBase* dataBase,
                          int32_t columns, int32_t rows, int32_t x0, int32_t y0, int32_t x3,
                          int32_t y3, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
@@ -338,41 +571,16 @@ VhMatrix& VhSamplePixMap(VhMatrix& out, VhPixMap& pixmap, int32_t mode, VhDataBa
         out = VhMatrix();
         return out;
     }
-    int64_t X0 = x0 < 0 ? 0 : x0, Y0 = y0 < 0 ? 0 : y0;
-    int64_t X3 = x3 < 0 ? w - 1 : x3, Y3 = y3 < 0 ? h - 1 : y3;
-    int64_t X1 = x1 < 0 ? X3 : x1, Y1 = y1 < 0 ? Y0 : y1;
-    int64_t X2 = x2 < 0 ? X0 : x2, Y2 = y2 < 0 ? Y3 : y2;
-
-    int64_t cols = columns, rws = rows;
-    if (cols < 1)
-    {
-        if (rws > 0)
-            cols = rws * w / h;
-        else
-        {
-            const int64_t bw = std::max({X0, X1, X2, X3}) - std::min({X0, X1, X2, X3}) + 1;
-            const int64_t bh = std::max({Y0, Y1, Y2, Y3}) - std::min({Y0, Y1, Y2, Y3}) + 1;
-            int64_t a = 1;
-            while (a * a * 1000 < bw * bh)
-                ++a;
-            rws = bh / a;
-            cols = bw / a;
-        }
-    }
-    else if (rws < 1)
-        rws = cols * h / w;
-    cols = std::max<int64_t>(cols, 1);
-    rws = std::max<int64_t>(rws, 1);
-    if (cols * rws > INT32_MAX / 64)
-        VH_THROW_MSG(VhArgErr, VhString::Format("sampling grid of %lld x %lld cells",
-                                                (long long)cols, (long long)rws)
-                                   .CStr());
+    const SampleGrid grid = MakeSampleGrid(w, h, columns, rows, x0, y0, x3, y3, x1, y1, x2, y2);
+    const int64_t cols = grid.columns, rws = grid.rows;
 
     int32_t radius = 0;
     if (mode != 0)
     {
-        const int64_t hx = std::min(X0 - X1, X2 - X3), hy = std::min(Y0 - Y1, Y2 - Y3);
-        const int64_t vx = std::min(X0 - X2, X1 - X3), vy = std::min(Y0 - Y2, Y1 - Y3);
+        const int64_t hx = std::min(grid.x0 - grid.x1, grid.x2 - grid.x3);
+        const int64_t hy = std::min(grid.y0 - grid.y1, grid.y2 - grid.y3);
+        const int64_t vx = std::min(grid.x0 - grid.x2, grid.x1 - grid.x3);
+        const int64_t vy = std::min(grid.y0 - grid.y2, grid.y1 - grid.y3);
         const int64_t cell = std::min(int64_t(std::sqrt(double(vx * vx + vy * vy))) / rws,
                                       int64_t(std::sqrt(double(hx * hx + hy * hy))) / cols);
         if ((mode == 1 || mode == 2) && cell < 3) mode = 0;
@@ -390,25 +598,72 @@ VhMatrix& VhSamplePixMap(VhMatrix& out, VhPixMap& pixmap, int32_t mode, VhDataBa
 
     out = VhMatrix(pixmap.GetChannelCount(), int32_t(cols * rws), pixmap.GetColorType());
     for (int64_t c = 0; c < cols; ++c)
-    {
-        const int64_t topX = X0 + (2 * c + 1) * (X1 - X0 + 1) / (2 * cols);
-        const int64_t topY = Y0 + (2 * c + 1) * (Y1 - Y0 + 1) / (2 * cols);
-        const int64_t bottomX = X2 + (2 * c + 1) * (X3 - X2 + 1) / (2 * cols);
-        const int64_t bottomY = Y2 + (2 * c + 1) * (Y3 - Y2 + 1) / (2 * cols);
         for (int64_t r = 0; r < rws; ++r)
         {
-            const int64_t x = topX + (2 * r + 1) * (bottomX - topX + 1) / (2 * rws);
-            const int64_t y = topY + (2 * r + 1) * (bottomY - topY + 1) / (2 * rws);
+            int64_t x = 0, y = 0;
+            grid.Centre(c, r, x, y);
             VhVector color = VhSamplePixel(pixmap, int32_t(x), int32_t(y), mode, radius);
             color.SetType(pixmap.GetColorType());
             out.SetColumn(int32_t(c * rws + r), color);
         }
-    }
     if (dataBase)
     {
         dataBase->SetLong("Width", int32_t(cols));
         dataBase->SetLong("Height", int32_t(rws));
         dataBase->SetLong("LGOROWLENGTH", int32_t(rws));
+    }
+    return out;
+}
+
+VhPixMapGridSamples::VhPixMapGridSamples(int32_t width, int32_t height, VhColorType type,
+                                         int32_t format)
+    : m_Width(width), m_Height(height), m_Type(type), m_Samples(new VhPixMap, true)
+{
+    if (width < 1 || height < 1) return;
+    const SampleGrid grid = MakeSampleGrid(width, height, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const int64_t count = grid.columns * grid.rows;
+    m_Samples->Create(int32_t(count), 1, type, format, 0, 0);
+    m_PixelBytes = uint64_t(m_Samples->GetChannelCount()) * m_Samples->GetBytesPerSample();
+    m_Points.reserve(size_t(count));
+    for (int64_t c = 0; c < grid.columns; ++c)
+        for (int64_t r = 0; r < grid.rows; ++r)
+        {
+            int64_t x = 0, y = 0;
+            grid.Centre(c, r, x, y);
+            m_Points.push_back({int32_t(y), int32_t(x), int32_t(c * grid.rows + r)});
+        }
+    std::sort(m_Points.begin(), m_Points.end(),
+              [](const Point& a, const Point& b)
+              { return a.y < b.y || (a.y == b.y && a.x < b.x); });
+}
+
+void VhPixMapGridSamples::TakeRows(const uint8_t* rows, int32_t firstRow, int32_t rowCount)
+{
+    const int64_t end = int64_t(firstRow) + rowCount;
+    while (m_Next < m_Points.size() && m_Points[m_Next].y < firstRow)
+        ++m_Next;
+    if (m_Next >= m_Points.size() || m_Points[m_Next].y >= end) return;
+    uint8_t* samples = m_Samples->LockRangeForUpdate(0, m_Samples->GetDataSize());
+    VhStoreLockScope scope(m_Samples->GetData());
+    for (; m_Next < m_Points.size() && m_Points[m_Next].y < end; ++m_Next)
+    {
+        const Point& point = m_Points[m_Next];
+        const uint64_t pixel = uint64_t(point.y - firstRow) * uint64_t(m_Width) + uint64_t(point.x);
+        std::memcpy(samples + uint64_t(point.index) * m_PixelBytes, rows + pixel * m_PixelBytes,
+                    m_PixelBytes);
+    }
+}
+
+VhMatrix VhPixMapGridSamples::GetSamples() const
+{
+    if (m_Points.empty()) return VhMatrix();
+    const int32_t count = m_Samples->GetWidth();
+    VhMatrix out(m_Samples->GetChannelCount(), count, m_Type);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        VhVector color = m_Samples->GetPixel(i, 0);
+        color.SetType(m_Type);
+        out.SetColumn(i, color);
     }
     return out;
 }

@@ -4,10 +4,12 @@
 #include "VhDataBase.h"
 #include "VhICCProfile.h"
 #include "VhMatrix.h"
+#include "VhObjectPtr.h"
 #include "VhPixMap.h"
 #include "VhStream.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class VhProgress;
@@ -63,6 +65,37 @@ VhVector VhSamplePixel(VhPixMap& pixmap, int32_t x, int32_t y, int32_t mode, int
 VhMatrix& VhSamplePixMap(VhMatrix& out, VhPixMap& pixmap, int32_t mode, VhDataBase* dataBase,
                          int32_t columns, int32_t rows, int32_t x0, int32_t y0, int32_t x3,
                          int32_t y3, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// The samples VhSamplePixMap takes with its defaults (mode 0, the image's corners, cells of about
+// 1000 pixels), gathered from the rows of an image as they pass by from the top, for an image that
+// is never held whole. Rows are width pixels of the colour type in the format (1 or 2).
+class VhPixMapGridSamples
+{
+public:
+    VhPixMapGridSamples(int32_t width, int32_t height, VhColorType type, int32_t format);
+
+    void TakeRows(const uint8_t* rows, int32_t firstRow, int32_t rowCount);
+    // Once every row has passed: the matrix VhSamplePixMap gives for the whole image.
+    VhMatrix GetSamples() const;
+
+private:
+    struct Point
+    {
+        int32_t y;
+        int32_t x;
+        int32_t index;
+    };
+
+    int32_t m_Width;
+    int32_t m_Height;
+    VhColorType m_Type;
+    // Every sample's pixel, in the order of the matrix's columns.
+    VhObjectPtr<VhPixMap> m_Samples;
+    uint64_t m_PixelBytes = 0;
+    // By row, and the first not yet passed.
+    std::vector<Point> m_Points;
+    size_t m_Next = 0;
+};
+
 // One pixel per colour of the matrix (one colour per column): layout > 0 that many rows filled
 // column by column, < 0 that many columns filled row by row, 0 a near-square grid. Cells after the
 // last colour are white.
@@ -86,6 +119,24 @@ void VhConvertPixMap(VhPixMap& destination, VhPixMap& source, VhTrafo* trafo, Vh
 // Bands of rows go through the transform in one call each; progress is reported per row.
 void VhConvertPixMapRows(VhPixMap& destination, VhPixMap& source, VhTrafo* trafo,
                          VhProgress* progress);
+// Rows handed over by VhConvertPixMapStrips as they pass, from the top: the source's rows and the
+// destination's, width pixels each in the engine's encoding.
+using VhConvertedRows = std::function<void(int32_t firstRow, int32_t rowCount,
+                                           const uint8_t* source, const uint8_t* destination)>;
+
+// Gives the destination what VhConvertPixMapRows would: the source's size, resolution and depth
+// and the transform's output colour type; but no store, so that its profile and channel
+// information can be set before VhConvertPixMapStrips writes it. The same errors.
+void VhSizeConvertedPixMap(VhPixMap& destination, VhPixMap& source, VhTrafo& trafo);
+// Converts a source open for reading strip by strip ("SupportsStreaming") through the transform
+// straight into the destination's file at spec, as VhConvertPixMapRows and Write would: bands of
+// strips are read, converted and written in turn, and with threads the next band is read and the
+// last written beside each band's conversion. Between bands, on the calling thread, progress goes
+// up by the rows converted (a cancel stops there) and seen, when given, receives the band. The
+// source stays open. The new file is in place when this returns; after an error the old one is
+// as it was, and the unfinished one goes when the destination does.
+void VhConvertPixMapStrips(VhPixMap& destination, const VhFileSpec& spec, VhPixMap& source,
+                           VhTrafo& trafo, VhProgress* progress, const VhConvertedRows& seen);
 // A colour converter from the image's type to the destination type whose last channels take the
 // display colours of the image's Photoshop resources (n-colour images only). The caller owns the
 // one reference.

@@ -25,6 +25,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace
@@ -105,12 +106,38 @@ bool ColorMatchAllSeparators(const VhProfileList& list)
     return true;
 }
 
-// Sum of the channel means of an image.
+// Sum of the channel means of an image's samples on the default grid.
+double ColorMatchInkSum(const VhMatrix& samples)
+{
+    return VhMatrixRowMeans(samples).Sum();
+}
+
 double ColorMatchInkSum(VhPixMap& pixmap)
 {
     VhMatrix samples;
     VhSamplePixMap(samples, pixmap, 0, nullptr, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
-    return VhMatrixRowMeans(samples).Sum();
+    return ColorMatchInkSum(samples);
+}
+
+VhString ColorMatchInkText(double source, double destination)
+{
+    const double saving = source > 0 ? (destination / source - 1) * 100 : destination;
+    return VhString::Format("InkSave = %.0f%%", -saving);
+}
+
+// Opens the source for reading strip by strip when it is converted and both images can be
+// streamed, so that neither is ever held whole, and says so; otherwise reads it whole.
+bool ColorMatchOpenSource(VhPixMap& source, const VhPixMap& destination, const VhFileSpec& spec,
+                          bool converted)
+{
+    if (converted && source.CanStream() && destination.CanStream())
+    {
+        source.OpenRead(spec);
+        if (source.GetInfo().GetBool("SupportsStreaming", false)) return true;
+        source.CloseRead();
+    }
+    source.Read(spec, nullptr);
+    return false;
 }
 } // namespace
 
@@ -214,10 +241,15 @@ void VhAppColorMatch::BuildProfileLists()
         {
             VhObjectPtr<VhPixMap> image(VhPixMap::CreateForFile(m_SourceFile), true);
             if (!image.Get()) VH_THROW_MSG(VhFormatErr, "No image reader for the source file");
-            image->Read(m_SourceFile, nullptr);
+            // The embedded profile and the colour type are in the header of a file that streams.
+            if (image->CanStream())
+                image->OpenRead(m_SourceFile);
+            else
+                image->Read(m_SourceFile, nullptr);
             if (VhICCProfile* embedded = image->GetProfile(true))
                 embedded->GetDescription(m_EmbeddedProfile);
             const VhColorType type = image->GetColorType();
+            if (image->CanStream()) image->CloseRead();
             if (VhIsDeviceColorType(type))
             {
                 ColorMatchAddGroup(m_SourceList, ColorMatchTranslate("ImgDlSep", "DeviceLink"),
@@ -495,10 +527,15 @@ void VhAppColorMatch::ConvertImage()
         VhObjectPtr<VhPixMap> source(VhPixMap::CreateForFile(m_SourceFile), true);
         VhObjectPtr<VhPixMap> destination(VhPixMap::CreateForFile(m_DestinationFile), true);
         if (!source.Get() || !destination.Get()) return;
-        source->Read(m_SourceFile, nullptr);
+        const bool strips =
+            ColorMatchOpenSource(*source, *destination, m_SourceFile, link.Get() != nullptr);
         SetCommandState(VhColorMatchStart, false);
         SetCommandState(VhColorMatchStop, true);
-        VhConvertPixMap(*destination, *source, link.Get(), &m_Progress);
+        // Streamed, the destination gets only its frame here and its pixels as it is written.
+        if (strips)
+            VhSizeConvertedPixMap(*destination, *source, *link);
+        else
+            VhConvertPixMap(*destination, *source, link.Get(), &m_Progress);
         VhObjectPtr<VhICCProfile> last;
         if (count > 0)
         {
@@ -526,7 +563,7 @@ void VhAppColorMatch::ConvertImage()
                      space == destination->GetColorType())
                 destination->SetProfile(last.Get(), false);
         }
-        m_Progress.SetProgress(0.6);
+        if (!strips) m_Progress.SetProgress(0.6);
         const VhColorType outType = destination->GetColorType();
         if (VhIsNColorType(outType) && last.Get())
         {
@@ -534,16 +571,40 @@ void VhAppColorMatch::ConvertImage()
                 psd->SetColorMode(kColorMatchMultichannel);
             VhSetChannelInfoFromProfile(*last, *destination, true);
         }
-        m_Progress.SetProgress(0.8);
+        if (!strips) m_Progress.SetProgress(0.8);
         VhString inkText;
-        if (source->GetColorType() == VhColorTypeCMYK && outType == VhColorTypeCMYK)
+        const bool inks = source->GetColorType() == VhColorTypeCMYK && outType == VhColorTypeCMYK;
+        if (strips)
         {
-            const double s = ColorMatchInkSum(*source);
-            const double d = ColorMatchInkSum(*destination);
-            const double saving = s > 0 ? (d / s - 1) * 100 : d;
-            inkText = VhString::Format("InkSave = %.0f%%", -saving);
+            // The inks are sampled from the rows as they pass.
+            std::optional<VhPixMapGridSamples> sourceInk, destinationInk;
+            VhConvertedRows seen;
+            if (inks)
+            {
+                sourceInk.emplace(source->GetWidth(), source->GetHeight(), VhColorTypeCMYK,
+                                  destination->GetFormat());
+                destinationInk.emplace(source->GetWidth(), source->GetHeight(), VhColorTypeCMYK,
+                                       destination->GetFormat());
+                seen = [&](int32_t row, int32_t rows, const uint8_t* in, const uint8_t* out)
+                {
+                    sourceInk->TakeRows(in, row, rows);
+                    destinationInk->TakeRows(out, row, rows);
+                };
+            }
+            VhConvertPixMapStrips(*destination, m_DestinationFile, *source, *link, &m_Progress,
+                                  seen);
+            source->CloseRead();
+            if (inks)
+                inkText = ColorMatchInkText(ColorMatchInkSum(sourceInk->GetSamples()),
+                                            ColorMatchInkSum(destinationInk->GetSamples()));
         }
-        destination->Write(m_DestinationFile, nullptr);
+        else
+        {
+            if (inks)
+                inkText =
+                    ColorMatchInkText(ColorMatchInkSum(*source), ColorMatchInkSum(*destination));
+            destination->Write(m_DestinationFile, nullptr);
+        }
         m_Progress.SetProgress(1);
         SetCommandState(VhColorMatchStop, false);
         SetCommandState(VhColorMatchStart, true);

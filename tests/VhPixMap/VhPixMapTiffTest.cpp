@@ -414,6 +414,54 @@ TEST(VhPixMapTiff, StripwiseRowsIntoFileStoreEqualRead)
     EXPECT_EQ(fromStore, fromRead);
 }
 
+// An image of a size and colour type without a store is written by its strips alone, into the
+// same file Write makes of the same pixels; the strips handed over keep their samples.
+TEST(VhPixMapTiff, StripsWrittenWithoutAStoreMakeTheFileWriteMakes)
+{
+    struct StripWriteRow
+    {
+        const char* name;
+        VhColorType type;
+        int32_t format;
+        int32_t compression;
+    };
+    const StripWriteRow rows[] = {
+        {"RGB, 8 bits, LZW", VhColorTypeRGB, VhPixMapFormat8, 5},
+        {"CMYK, 16 bits, uncompressed", VhColorTypeCMYK, VhPixMapFormat16, 1},
+        {"grey, written white is zero", VhColorTypeGray, VhPixMapFormat8, 5},
+        {"Lab, a and b shifted in the file", VhColorTypeLab, VhPixMapFormat16, 1},
+        {"six inks, the last two complemented", VhDeviceColorType(6), VhPixMapFormat8, 5},
+    };
+    const fs::path folder = VhTestFolder();
+    for (const StripWriteRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhObjectPtr<VhPixMapTiff> whole = PixMapTiffPatternImage(row.type, row.format);
+        whole->SetCompression(row.compression);
+        const std::string pixels = PixelBytes(*whole);
+        whole->Write(VhSpecOf(folder / "whole.tif"), nullptr);
+
+        VhObjectPtr<VhPixMapTiff> strips(new VhPixMapTiff, true);
+        strips->SetSize(kPixMapTiffWidth, kPixMapTiffHeight, row.type, row.format);
+        strips->SetCompression(row.compression);
+        strips->OpenWrite(VhSpecOf(folder / "strips.tif"));
+        const int32_t rows = strips->GetRowsPerStrip();
+        const uint64_t rowBytes = strips->GetRowBytes();
+        std::string handed = pixels;
+        for (int32_t r = 0; r < kPixMapTiffHeight; r += rows)
+            strips->WriteRows(reinterpret_cast<const uint8_t*>(handed.data()) + r * rowBytes, r,
+                              std::min(rows, kPixMapTiffHeight - r), true);
+        strips->CloseWrite();
+        EXPECT_EQ(handed, pixels);
+        EXPECT_EQ(VhReadTestFile(folder / "strips.tif"), VhReadTestFile(folder / "whole.tif"));
+    }
+    VhObjectPtr<VhPixMapTiff> empty(new VhPixMapTiff, true);
+    empty->SetSize(0, 0, VhColorTypeRGB, VhPixMapFormat8);
+    EXPECT_EQ(VhErrorCodeOf([&] { empty->OpenWrite(VhSpecOf(folder / "empty.tif")); }),
+              VhBufferError);
+    EXPECT_FALSE(fs::exists(folder / "empty.tif"));
+}
+
 TEST(VhPixMapTiff, FailedWriteKeepsTheOldFile)
 {
     const fs::path folder = VhTestFolder();

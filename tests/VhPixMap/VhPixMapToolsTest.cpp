@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <numeric>
 #include <string>
@@ -191,6 +192,44 @@ TEST(VhPixMapTools, SamplingGridsAndTheirDefaults)
     VhMatrix samples(3, 3);
     VhSamplePixMap(samples, *empty, 0, nullptr, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
     EXPECT_EQ(samples.GetCols(), 0);
+}
+
+// The samples gathered from rows passing by in bands of any height are those of the whole image,
+// in the matrix's order, at 8 and 16 bits.
+TEST(VhPixMapTools, GridSamplesFromPassingRowsEqualTheWholeImage)
+{
+    struct GridSamplesRow
+    {
+        const char* name;
+        int32_t width, height, format, band;
+    };
+    const GridSamplesRow rows[] = {
+        {"8-bit in bands of 7 rows", 300, 211, VhPixMapFormat8, 7},
+        {"16-bit in bands of one row", 97, 450, VhPixMapFormat16, 1},
+        {"the whole image at once", 64, 48, VhPixMapFormat8, 48},
+        {"fewer pixels than a cell", 5, 3, VhPixMapFormat16, 2},
+    };
+    for (const GridSamplesRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhObjectPtr<VhPixMap> image =
+            RandomImage(row.width, row.height, VhColorTypeCMYK, row.format, uint32_t(row.width));
+        VhMatrix whole;
+        VhSamplePixMap(whole, *image, 0, nullptr, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+        VhPixMapGridSamples passing(row.width, row.height, VhColorTypeCMYK, row.format);
+        const std::string bytes = PixelBytes(*image);
+        for (int32_t y = 0; y < row.height; y += row.band)
+            passing.TakeRows(reinterpret_cast<const uint8_t*>(bytes.data()) +
+                                 uint64_t(y) * image->GetRowBytes(),
+                             y, std::min(row.band, row.height - y));
+        const VhMatrix samples = passing.GetSamples();
+        ASSERT_EQ(samples.GetCols(), whole.GetCols());
+        ASSERT_EQ(samples.GetRows(), whole.GetRows());
+        EXPECT_EQ(samples.GetType(), whole.GetType());
+        for (int32_t c = 0; c < whole.GetCols(); ++c)
+            for (int32_t r = 0; r < whole.GetRows(); ++r)
+                ASSERT_EQ(samples.Get(r, c), whole.Get(r, c)) << c << " " << r;
+    }
 }
 
 TEST(VhPixMapTools, SamplePixelModes)

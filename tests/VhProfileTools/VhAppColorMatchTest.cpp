@@ -19,9 +19,12 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -507,4 +510,268 @@ TEST_F(VhAppColorMatchTest, SelectedLinkDisablesTheDestination)
     EXPECT_EQ(startState, "1");
     Send(VhColorMatchStart);
     EXPECT_TRUE(fs::exists(folder / "photo_converted.tif"));
+}
+
+namespace
+{
+// A TIFF of noisy ramps written strip by strip through the engine's writer, with strips of the
+// given rows.
+void WriteColorMatchStrips(const fs::path& path, int32_t width, int32_t height, VhColorType type,
+                           int32_t format, int32_t stripRows, int32_t compression)
+{
+    VhObjectPtr<VhPixMapTiff> image(new VhPixMapTiff, true);
+    image->SetSize(width, height, type, format);
+    image->SetCompression(compression);
+    image->OpenWrite(VhFileSpec(VhString(path.c_str())));
+    image->SetRowsPerStrip(stripRows);
+    const int32_t channels = VhColorTypeChannels(type);
+    const bool wide = format == VhPixMapFormat16;
+    const uint32_t top = wide ? 65535 : 255;
+    std::mt19937 random(uint32_t(width * 31 + height));
+    std::vector<uint16_t> samples;
+    std::vector<uint8_t> bytes;
+    for (int32_t y = 0; y < height; y += stripRows)
+    {
+        const int32_t rows = std::min(stripRows, height - y);
+        samples.resize(size_t(rows) * size_t(width) * size_t(channels));
+        for (int32_t r = 0; r < rows; ++r)
+            for (int32_t x = 0; x < width; ++x)
+                for (int32_t c = 0; c < channels; ++c)
+                {
+                    const uint32_t ramp = c % 2 == 0 ? uint32_t(x) * top / uint32_t(width)
+                                                     : uint32_t(y + r) * top / uint32_t(height);
+                    samples[(size_t(r) * size_t(width) + size_t(x)) * size_t(channels) +
+                            size_t(c)] =
+                        uint16_t(std::min(top, ramp + uint32_t(random() % (top / 16))));
+                }
+        if (wide)
+            bytes.assign(reinterpret_cast<const uint8_t*>(samples.data()),
+                         reinterpret_cast<const uint8_t*>(samples.data() + samples.size()));
+        else
+            bytes.assign(samples.begin(), samples.end());
+        image->WriteRows(bytes.data(), y, rows, true);
+    }
+    image->CloseWrite();
+}
+
+// Every sample byte of an image file as the engine reads it.
+std::string ColorMatchFileBytes(const fs::path& path)
+{
+    const VhFileSpec spec(VhString(path.c_str()));
+    VhObjectPtr<VhPixMap> image(VhPixMap::CreateForFile(spec), true);
+    image->Read(spec, nullptr);
+    const uint8_t* bytes = image->LockDataForRead();
+    std::string copy(reinterpret_cast<const char*>(bytes), image->GetDataSize());
+    image->UnlockData();
+    return copy;
+}
+
+size_t ColorMatchFileCount(const fs::path& folder)
+{
+    return size_t(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+} // namespace
+
+// A TIFF goes to a TIFF strip by strip; a Photoshop destination takes the whole image through
+// the conversion of the pixmaps. Both give the same pixels and the same ink saving, over bands
+// that end inside the destination's strips, images whose height is no multiple of a strip,
+// 8 and 16 bits, LZW and uncompressed, on one processor and on all.
+TEST_F(VhAppColorMatchTest, StripsGiveThePixelsOfTheWholeImage)
+{
+    struct ColorMatchStripsRow
+    {
+        const char* name;
+        VhColorType type;
+        int32_t format;
+        int32_t width, height, stripRows, compression;
+        bool oneProcessor;
+    };
+    const ColorMatchStripsRow rows[] = {
+        {"RGB 8-bit LZW, 7-row strips", VhColorTypeRGB, VhPixMapFormat8, 1000, 211, 7, 5, true},
+        {"RGB 8-bit uncompressed, 1-row strips", VhColorTypeRGB, VhPixMapFormat8, 1000, 211, 1, 1,
+         true},
+        {"RGB 16-bit LZW, 5-row strips", VhColorTypeRGB, VhPixMapFormat16, 700, 153, 5, 5, true},
+        {"CMYK 8-bit LZW, 3-row strips", VhColorTypeCMYK, VhPixMapFormat8, 1000, 211, 3, 5, true},
+        {"CMYK 16-bit uncompressed, 4-row strips", VhColorTypeCMYK, VhPixMapFormat16, 600, 131, 4,
+         1, true},
+        {"one strip holds the image", VhColorTypeRGB, VhPixMapFormat8, 300, 77, 77, 5, true},
+        {"RGB 8-bit LZW on every processor", VhColorTypeRGB, VhPixMapFormat8, 1500, 1501, 9, 5,
+         false},
+    };
+    for (const ColorMatchStripsRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const fs::path source = folder / "strips.tif";
+        WriteColorMatchStrips(source, row.width, row.height, row.type, row.format, row.stripRows,
+                              row.compression);
+        Send(VhColorMatchSrcFile, 0, source.string());
+        const bool cmyk = row.type == VhColorTypeCMYK;
+        Send(12304, IndexOf(model->GetSourceList(), cmyk ? "fogra29_qm.icc" : "sRGB.icc"));
+        Send(12305, IndexOf(model->GetDestinationList(), "fogra29_qm.icc"));
+        Send(VhColorMatchRendering, 1);
+        std::string statuses[2];
+        for (const char* extension : {".tif", ".psd"})
+        {
+            const bool tiff = std::string(extension) == ".tif";
+            Send(VhColorMatchDstFile, 0, (folder / ("out" + std::string(extension))).string());
+            std::optional<VhTestOneProcessor> one;
+            if (row.oneProcessor) one.emplace();
+            Send(VhColorMatchStart);
+            one.reset();
+            ASSERT_NE(Last(1000), nullptr);
+            statuses[tiff ? 0 : 1] = Last(1000)->text;
+        }
+        EXPECT_EQ(statuses[0], statuses[1]);
+        EXPECT_EQ(statuses[0].find("InkSave") != std::string::npos, cmyk) << statuses[0];
+        const std::string streamed = ColorMatchFileBytes(folder / "out.tif");
+        const std::string whole = ColorMatchFileBytes(folder / "out.psd");
+        ASSERT_EQ(streamed.size(), size_t(row.width) * size_t(row.height) * 4 *
+                                       (row.format == VhPixMapFormat16 ? 2 : 1));
+        EXPECT_TRUE(streamed == whole) << "the streamed pixels differ from the whole image's";
+    }
+}
+
+// A Stop between two bands ends the streamed conversion silently: no new file, an old one as it
+// was, and no temporary file left beside it.
+TEST_F(VhAppColorMatchTest, StopBetweenStripsLeavesNoFile)
+{
+    const fs::path source = folder / "long.tif";
+    WriteColorMatchStrips(source, 1000, 400, VhColorTypeRGB, VhPixMapFormat8, 2, 5);
+    Send(VhColorMatchSrcFile, 0, source.string());
+    Send(12304, IndexOf(model->GetSourceList(), "sRGB.icc"));
+    Send(12305, IndexOf(model->GetDestinationList(), "fogra29_qm.icc"));
+    for (const bool old : {false, true})
+    {
+        SCOPED_TRACE(old ? "an old file" : "no old file");
+        const fs::path destination = folder / "stopped.tif";
+        fs::remove(destination);
+        if (old) VhWriteTestFile(destination, "old content");
+        const size_t files = ColorMatchFileCount(folder);
+        Send(VhColorMatchDstFile, 0, destination.string());
+        int32_t reports = 0;
+        ui.answer = [&](const VhUIRecorder::Message& message)
+        {
+            if (message.command == VhColorMatchProgress && message.value1 > 0 && ++reports == 2)
+                VhCommObject::Broadcast(
+                    VhCommMessage(VhColorMatchStop, handle, 0, VhString(""), 0));
+            return 0;
+        };
+        {
+            VhTestOneProcessor one;
+            EXPECT_EQ(VhErrorCodeOf([&] { Send(VhColorMatchStart); }), VhCancel);
+        }
+        ui.answer = nullptr;
+        EXPECT_EQ(reports, 2);
+        EXPECT_EQ(fs::exists(destination), old);
+        if (old)
+        {
+            EXPECT_EQ(VhReadTestFile(destination), "old content");
+        }
+        EXPECT_EQ(ColorMatchFileCount(folder), files);
+    }
+}
+
+namespace
+{
+// An uncompressed RGB TIFF laid out directory first, as some writers do, so that cutting it short
+// keeps the header and loses the last rows.
+void WriteColorMatchDirectoryFirst(const fs::path& path, int32_t width, int32_t height)
+{
+    std::string file = std::string("II*\0", 4);
+    const auto u16 = [&](uint32_t v)
+    {
+        file += char(v & 0xFF);
+        file += char(v >> 8);
+    };
+    const auto u32 = [&](uint32_t v)
+    {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    };
+    const uint32_t entries = 10;
+    const uint32_t bits = 8 + 2 + entries * 12 + 4;
+    const uint32_t data = bits + 6;
+    u32(8);
+    u16(entries);
+    const auto entry = [&](uint32_t tag, uint32_t type, uint32_t count, uint32_t value)
+    {
+        u16(tag);
+        u16(type);
+        u32(count);
+        if (type == 3 && count == 1)
+        {
+            u16(value);
+            u16(0);
+        }
+        else
+            u32(value);
+    };
+    entry(256, 4, 1, uint32_t(width));
+    entry(257, 4, 1, uint32_t(height));
+    entry(258, 3, 3, bits);
+    entry(259, 3, 1, 1);
+    entry(262, 3, 1, 2);
+    entry(273, 4, 1, data);
+    entry(277, 3, 1, 3);
+    entry(278, 4, 1, uint32_t(height));
+    entry(279, 4, 1, uint32_t(width) * uint32_t(height) * 3);
+    entry(284, 3, 1, 1);
+    u32(0);
+    u16(8);
+    u16(8);
+    u16(8);
+    for (int64_t i = 0; i < int64_t(width) * height * 3; ++i)
+        file += char(i * 7 % 251);
+    VhWriteTestFile(path, file);
+}
+} // namespace
+
+// A source whose rows end early, or that the strip reader cannot read, gives its error on Start
+// and writes nothing; its profiles are listed from its header.
+TEST_F(VhAppColorMatchTest, UnreadableSourceGivesTheErrorAndNoFile)
+{
+    struct ColorMatchBrokenRow
+    {
+        const char* name;
+        std::string make;
+    };
+    const fs::path whole = folder / "whole.tif";
+    WriteColorMatchDirectoryFirst(whole, 1000, 300);
+    const std::vector<ColorMatchBrokenRow> rows = {
+        {"cut short after 60 % of its rows",
+         "head -c " + std::to_string(8 + 126 + 6 + 1000 * 180 * 3) + " " + VhQuoted(whole) + " > " +
+             VhQuoted(folder / "broken.tif")},
+        {"tiled",
+         "tiffcp -t -w 64 -l 64 " + VhQuoted(whole) + " " + VhQuoted(folder / "broken.tif")},
+    };
+    // The whole file is read in strips as it stands.
+    Send(VhColorMatchSrcFile, 0, whole.string());
+    Send(12304, IndexOf(model->GetSourceList(), "sRGB.icc"));
+    Send(12305, IndexOf(model->GetDestinationList(), "fogra29_qm.icc"));
+    Send(VhColorMatchDstFile, 0, (folder / "out.tif").string());
+    Send(VhColorMatchStart);
+    ASSERT_TRUE(fs::exists(folder / "out.tif"));
+    for (const ColorMatchBrokenRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(VhRunCommand(row.make).status, 0) << row.make;
+        // The preview, which reads the whole image, reports the fault already.
+        EXPECT_NE(
+            VhErrorCodeOf([&] { Send(VhColorMatchSrcFile, 0, (folder / "broken.tif").string()); }),
+            0);
+        ASSERT_GT(model->GetSourceIndex(), 0) << "the header alone lists the profiles";
+        Send(12305, IndexOf(model->GetDestinationList(), "fogra29_qm.icc"));
+        const fs::path destination = folder / "broken_out.tif";
+        Send(VhColorMatchDstFile, 0, destination.string());
+        const size_t files = ColorMatchFileCount(folder);
+        int32_t code = 0;
+        {
+            VhTestOneProcessor one;
+            code = VhErrorCodeOf([&] { Send(VhColorMatchStart); });
+        }
+        EXPECT_NE(code, 0);
+        EXPECT_NE(code, VhCancel);
+        EXPECT_FALSE(fs::exists(destination));
+        EXPECT_EQ(ColorMatchFileCount(folder), files);
+    }
 }
