@@ -1,6 +1,8 @@
 // A 4096 x 4096 RGB image converted to CMYK, and a CMYK image to CMYK, through the integer link
 // engine and, on the same grid data, through a LittleCMS device link, 8-bit and 16-bit, with 17
-// and 33 grid points. The engine runs pinned to one thread and, for large buffers, on all cores.
+// and 33 grid points (CMYK also with 11, a grid whose cells are found by division, as a printer
+// profile's table of 11 points gives its links). The engine runs pinned to one thread and, for
+// large buffers, on all cores.
 // The engine interface's link functions (VhLink8Match, VhLink16Match) run the same separation,
 // sampled through the interface into a link of the same grid.
 
@@ -368,10 +370,10 @@ BENCHMARK_TEMPLATE(Alternating, uint16_t, 3)
 BENCHMARK_TEMPLATE(InterfaceMatch, uint8_t)->Arg(17)->Arg(33)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(InterfaceMatch, uint16_t)->Arg(17)->Arg(33)->Unit(benchmark::kMillisecond);
 // CMYK to CMYK.
-BENCHMARK_TEMPLATE(VhLink, uint8_t, 4)->Arg(17)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(Lcms, uint8_t, 4)->Arg(17)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(VhLink, uint16_t, 4)->Arg(17)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(Lcms, uint16_t, 4)->Arg(17)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(VhLink, uint8_t, 4)->Arg(11)->Arg(17)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(Lcms, uint8_t, 4)->Arg(11)->Arg(17)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(VhLink, uint16_t, 4)->Arg(11)->Arg(17)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(Lcms, uint16_t, 4)->Arg(11)->Arg(17)->Unit(benchmark::kMillisecond);
 // RGB to CMYK on every processor, against the one-processor runs above.
 BENCHMARK_TEMPLATE(VhLinkAllProcessors, uint8_t, 3)
     ->Arg(33)

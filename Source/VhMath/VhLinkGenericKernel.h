@@ -99,11 +99,26 @@ void VhLinkRunCells(const VhLinkTables& tables, const VhLinkCall& call)
     Loop(tables, ShiftCells, call);
 }
 
+// Division of 32-bit values by a fixed divisor of 2 to 65535, by one multiplication: with
+// m = floor(2^64 / d) + 1 the error m d - 2^64 lies in (0, d], so x m / 2^64 exceeds x / d by
+// less than x d / (d 2^64) < 1 / d for x below 2^32, too little to reach the next integer. A
+// division took the loops' time where they divide per pixel.
+struct VhLinkDivider
+{
+    explicit VhLinkDivider(uint32_t d) : factor(UINT64_MAX / d + 1) {}
+    uint32_t operator()(uint32_t x) const
+    {
+        return uint32_t((static_cast<unsigned __int128>(x) * factor) >> 64);
+    }
+
+    uint64_t factor;
+};
+
 // A value v lies in cell v >> (16 - s) with fraction v & mask; 0xFFFF lands on the last node.
 struct VhLinkShiftCells
 {
     explicit VhLinkShiftCells(const VhLinkTables& t)
-        : shift(uint32_t(16 - t.shift)), mask(0xFFFFu >> t.shift), one(mask + 1)
+        : shift(uint32_t(16 - t.shift)), mask(0xFFFFu >> t.shift), one(mask + 1), byMask(mask)
     {
     }
     // 0xFFFF >> shift is already the last cell, with the fraction mask: one more makes it one.
@@ -117,10 +132,13 @@ struct VhLinkShiftCells
     uint32_t Reduce(uint32_t sum) const { return sum >> shift; }
     // Divisor of the split along input 3: the mask, so a fraction equal to it is the upper layer.
     uint32_t SplitLimit() const { return mask; }
+    // x / SplitLimit ().
+    uint32_t Split(uint32_t x) const { return byMask(x); }
 
     uint32_t shift;
     uint32_t mask;
     uint32_t one;
+    VhLinkDivider byMask;
 };
 
 // Cells of the rounded-up width step = (g + 65533) / (g - 1). 0xFFFF lands on the last node, as
@@ -129,12 +147,12 @@ struct VhLinkStepCells
 {
     explicit VhLinkStepCells(const VhLinkTables& t)
         : step(uint32_t(t.gridPoints + 65533) / uint32_t(t.gridPoints - 1)),
-          last(uint32_t(t.gridPoints - 2))
+          last(uint32_t(t.gridPoints - 2)), byStep(step)
     {
     }
     void Locate(uint32_t v, uint32_t& cell, uint32_t& fraction) const
     {
-        cell = v / step;
+        cell = byStep(v);
         fraction = v - cell * step;
         if (cell > last || v == 0xFFFF)
         {
@@ -143,11 +161,22 @@ struct VhLinkStepCells
         }
     }
     uint32_t One() const { return step; }
-    uint32_t Reduce(uint32_t sum) const { return sum / step; }
+    uint32_t Reduce(uint32_t sum) const { return byStep(sum); }
     uint32_t SplitLimit() const { return step; }
+    uint32_t Split(uint32_t x) const { return byStep(x); }
 
     uint32_t step;
     uint32_t last;
+    VhLinkDivider byStep;
+};
+
+// A byte's cell offset and fraction along one input, after the 8-bit input table. For 8-bit
+// sources the input table and the cell search are done once per call for all 256 codes of every
+// input; a pixel loop then adds offsets and reads fractions from the table.
+struct VhLinkByteCell
+{
+    int32_t offset;
+    uint32_t fraction;
 };
 
 template <class In> struct VhLinkInputStage;
@@ -193,6 +222,22 @@ template <> struct VhLinkOutputStage<uint8_t>
     }
     const uint8_t* table;
 };
+
+// The cells of all 256 codes of inputs 0 .. inputs - 1.
+template <class Cells>
+void VhLinkFillByteCells(const VhLinkTables& t, const Cells& cells, int inputs,
+                         VhLinkByteCell (*table)[256])
+{
+    const VhLinkInputStage<uint8_t> input(t);
+    for (int c = 0; c < inputs; ++c)
+        for (int b = 0; b < 256; ++b)
+        {
+            uint32_t cell;
+            uint32_t fraction;
+            cells.Locate(input(c, uint8_t(b)), cell, fraction);
+            table[c][b] = {t.nodeOffset[c][cell], fraction};
+        }
+}
 
 // Calls f with a value of the source and of the destination sample type.
 template <class F> void VhLinkByWidths(int32_t srcBits, int32_t dstBits, F&& f)

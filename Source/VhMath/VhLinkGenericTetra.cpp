@@ -141,33 +141,17 @@ template <int M, bool Layered> struct TetraKernel
 #endif
 };
 
-// A byte's cell offset and fraction along one input, after the 8-bit input table.
-struct ByteCell
-{
-    int32_t offset;
-    uint32_t fraction;
-};
-
-// For 8-bit sources the input table and the cell search are done once per call for all 256 codes
-// of every input; the pixel loop then adds offsets and reads fractions from the table.
+// 8-bit sources take their cells from the table of all 256 codes.
 template <int M, bool Layered> struct TetraByteKernel
 {
     using RawSamples = void;
     static constexpr int Inputs = TetraKernel<M, Layered>::Inputs;
 
     TetraByteKernel(const TetraKernel<M, Layered>& tetra, const VhLinkTables& t,
-                    ByteCell (*table)[256])
+                    VhLinkByteCell (*table)[256])
         : kernel(tetra), cells(table)
     {
-        const VhLinkInputStage<uint8_t> input(t);
-        for (int c = 0; c < Inputs; ++c)
-            for (int b = 0; b < 256; ++b)
-            {
-                uint32_t cell;
-                uint32_t fraction;
-                tetra.cells.Locate(input(c, uint8_t(b)), cell, fraction);
-                table[c][b] = {tetra.nodeOffset[c][cell], fraction};
-            }
+        VhLinkFillByteCells(t, tetra.cells, Inputs, table);
     }
 
     void Compute(const uint32_t* bytes, uint32_t* r) const
@@ -176,7 +160,7 @@ template <int M, bool Layered> struct TetraByteKernel
         int32_t base = 0;
         for (int c = 0; c < Inputs; ++c)
         {
-            const ByteCell& cell = cells[c][bytes[c]];
+            const VhLinkByteCell& cell = cells[c][bytes[c]];
             base += cell.offset;
             f[c] = cell.fraction;
         }
@@ -184,7 +168,7 @@ template <int M, bool Layered> struct TetraByteKernel
     }
 
     TetraKernel<M, Layered> kernel;
-    const ByteCell (*cells)[256];
+    const VhLinkByteCell (*cells)[256];
 };
 
 #if defined(VH_LINK_LANES)
@@ -263,7 +247,7 @@ inline void LocateBytes(const Kernel& kernel, const uint8_t* src, int32_t* offse
         int32_t offset = 0;
         for (int c = 0; c < 3; ++c)
         {
-            const ByteCell& cell = kernel.cells[c][src[3 * k + c]];
+            const VhLinkByteCell& cell = kernel.cells[c][src[3 * k + c]];
             offset += cell.offset;
             fractions[c][k] = cell.fraction;
         }
@@ -693,7 +677,7 @@ template <int M, bool Layered> void RunTetraOutputs(const VhLinkTables& t, const
                        };
                        if constexpr (sizeof(In) == 1)
                        {
-                           ByteCell table[n][256];
+                           VhLinkByteCell table[n][256];
                            run(TetraByteKernel<M, Layered>(kernel, t, table));
                        }
                        else

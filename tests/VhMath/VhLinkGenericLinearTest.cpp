@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -142,6 +143,122 @@ TEST(VhLinkGenericLinear, FewerThanFourInputsAreRefused)
             [&]
             { VhTestApplyLoop<uint16_t>(engine, &VhLinkGeneric::ApplyStepLinear8To16, pixel8); }),
         VhArgErr);
+}
+
+// The loops' 16-bit result for one pixel, written out from the description of the simplex plus
+// the linear split along input 3, in plain integer arithmetic with a division wherever it says so.
+std::vector<uint16_t> LinkGenericLinearByTheBook(const VhLinkGeneric& engine, const uint16_t* pixel,
+                                                 bool shiftCells)
+{
+    const int32_t n = engine.GetInputCount();
+    const int32_t m = engine.GetOutputCount();
+    const uint32_t g = uint32_t(engine.GetGridPoints());
+    const uint32_t s = uint32_t(engine.GetGridShift());
+    const bool shift = shiftCells && s > 0;
+    const uint32_t mask = 0xFFFFu >> s;
+    const uint32_t step = (g + 65533) / (g - 1);
+    const uint32_t one = shift ? mask + 1 : step;
+    const uint32_t limit = shift ? mask : step;
+    std::vector<uint32_t> f(size_t(n), 0);
+    int32_t base = 0;
+    for (int32_t c = 0; c < n; ++c)
+    {
+        const uint32_t v = pixel[c];
+        uint32_t cell = shift ? v >> (16 - s) : v / step;
+        f[size_t(c)] = shift ? v & mask : v % step;
+        if (v == 0xFFFF || cell > g - 2)
+        {
+            cell = g - 2;
+            f[size_t(c)] = one;
+        }
+        base += int32_t(cell) * engine.GetAxisStride(c);
+    }
+    std::vector<int32_t> order(static_cast<size_t>(n));
+    for (int32_t c = 0; c < n; ++c)
+        order[size_t(c)] = c;
+    for (int32_t j = 0; j + 1 < n; ++j)
+        for (int32_t k = j + 1; k < n; ++k)
+            if ((f[size_t(order[size_t(k)])] > f[size_t(order[size_t(j)])] &&
+                 order[size_t(k)] != 3) ||
+                order[size_t(j)] == 3)
+                std::swap(order[size_t(j)], order[size_t(k)]);
+    std::vector<uint64_t> sum(size_t(m), 0);
+    uint32_t previous = one;
+    int32_t node = base;
+    const uint32_t f3 = f[3];
+    for (int32_t j = 0; j < n; ++j)
+    {
+        const uint32_t w = j < n - 1 ? previous - f[size_t(order[size_t(j)])] : previous;
+        const uint32_t upper = f3 < limit ? w * f3 / limit : w;
+        for (int32_t o = 0; o < m; ++o)
+        {
+            sum[size_t(o)] += uint64_t(w - upper) * engine.GetGrid()[node + o];
+            if (f3 != 0)
+                sum[size_t(o)] +=
+                    uint64_t(upper) * engine.GetGrid()[node + o + engine.GetAxisStride(3)];
+        }
+        if (j < n - 1)
+        {
+            previous = f[size_t(order[size_t(j)])];
+            node += engine.GetAxisStride(order[size_t(j)]);
+        }
+    }
+    std::vector<uint16_t> result(static_cast<size_t>(m));
+    for (int32_t o = 0; o < m; ++o)
+        result[size_t(o)] = uint16_t(shift ? sum[size_t(o)] >> (16 - s) : sum[size_t(o)] / step);
+    return result;
+}
+
+// Four inputs take a loop of their own: it gives exactly the described arithmetic, as the
+// general loop does for five, on grids of step and of shift cells, for three, four and six
+// outputs, at the edges and on equal fractions too.
+TEST(VhLinkGenericLinear, FourInputsGiveTheDescribedResults)
+{
+    struct LinkGenericFourRow
+    {
+        const char* name;
+        int32_t inputs, outputs, points;
+        bool shiftCells;
+    };
+    const LinkGenericFourRow rows[] = {
+        {"four to four, 11 points", 4, 4, 11, false},
+        {"four to three, 10 points", 4, 3, 10, false},
+        {"four to six, 12 points", 4, 6, 12, false},
+        {"four to four, 17 points, shift cells", 4, 4, 17, true},
+        {"four to four, 17 points, step cells", 4, 4, 17, false},
+        {"five to four, 10 points", 5, 4, 10, false},
+    };
+    for (const LinkGenericFourRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhLinkGeneric engine;
+        VhTestRandomGrid(engine, row.inputs, row.outputs, row.points, 21);
+        std::vector<uint16_t> pixels;
+        uint32_t state = 5;
+        for (int32_t p = 0; p < 3000; ++p)
+            for (int32_t c = 0; c < row.inputs; ++c)
+            {
+                state = state * 1664525u + 1013904223u;
+                const uint32_t kind = (state >> 8) % 8;
+                pixels.push_back(kind == 0   ? 0
+                                 : kind == 1 ? 0xFFFF
+                                 : kind == 2 ? uint16_t(p * 977)
+                                             : uint16_t(state >> 16));
+            }
+        const std::vector<uint16_t> out =
+            VhTestApplyLoop<uint16_t>(engine,
+                                      row.shiftCells ? &VhLinkGeneric::ApplySimplexLinear16
+                                                     : &VhLinkGeneric::ApplyStepLinear16,
+                                      pixels);
+        for (size_t p = 0; p * size_t(row.inputs) < pixels.size(); ++p)
+        {
+            const std::vector<uint16_t> want =
+                LinkGenericLinearByTheBook(engine, &pixels[p * size_t(row.inputs)], row.shiftCells);
+            for (int32_t o = 0; o < row.outputs; ++o)
+                ASSERT_EQ(out[p * size_t(row.outputs) + size_t(o)], want[size_t(o)])
+                    << "pixel " << p << ", output " << o;
+        }
+    }
 }
 
 // Step cells on a 2^k + 1 grid are the shift cells: the step-based loop matches the shift-based
