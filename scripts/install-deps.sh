@@ -17,6 +17,7 @@ packages=(
     libxcb-randr0-dev x11-xserver-utils x11-utils
     libglu1-mesa-dev libgl1-mesa-dri libcurl4-openssl-dev xdg-utils
     libpdfbox2-java
+    time linux-perf
 )
 
 missing=()
