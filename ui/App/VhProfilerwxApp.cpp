@@ -160,7 +160,7 @@ VhString VhProfilerwxApp::SettleEdition(const VhString& applicationName)
     {
         const VhString copyright =
             VhTranslateText("AppNameFull") + " v" + VhTranslateText("AppVersion") + " build " +
-            kPelto3Build + " - " + VhTranslateText("AppCopyright") + ". All rights reserved.";
+            VhProgramBuild() + " - " + VhTranslateText("AppCopyright") + ". All rights reserved.";
         settings->SetString("ProfileCopyright", copyright);
         settings->SetString("ProfileCreator", "tULV");
     }

@@ -18,9 +18,19 @@ VhString VhAppCopyrightText()
     return VhLanguage::GetInstance()->Translate("AppCopyright", kCopyright, true);
 }
 
+VhString VhProgramVersion()
+{
+    return Text("AppVersion", VH_PROGRAM_VERSION);
+}
+
+VhString VhProgramBuild()
+{
+    return Text("AppVersionRelease", VH_PROGRAM_BUILD);
+}
+
 VhString VhAboutText(bool withBuild)
 {
-    VhString text = Text("AppName", "Pelto 3") + " v" + Text("AppVersion", "1.0");
-    if (withBuild) text += VhString(" build ") + Text("AppVersionRelease", kPelto3Build);
+    VhString text = Text("AppName", "Pelto 3") + " v" + VhProgramVersion();
+    if (withBuild) text += VhString(" build ") + VhProgramBuild();
     return text + ", " + Text("AppCopyright", kCopyright);
 }

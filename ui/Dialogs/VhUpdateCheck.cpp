@@ -7,15 +7,15 @@
 #include "VhwxPrefs.h"
 #include "VhwxUtils.h"
 
-#include <wx/animate.h>
+#include <wx/app.h>
 #include <wx/checkbox.h>
-#include <wx/filename.h>
 #include <wx/html/htmlwin.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
+#include <wx/utils.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -37,8 +37,7 @@ enum
     kIdInterval = 10003,
     kIdAutoCheck = 10004,
     kIdTopPanel = 10005,
-    kIdAnimation = 19000,
-    kIdProgressText = 19001,
+    kIdAutoCheckText = 10006,
 };
 
 const char kEnabledKey[] = "UpdateCheck/UpdateIntervalEnabled";
@@ -50,6 +49,8 @@ const char kPagePrefix[] = "<p><center><b>";
 const char kPageSuffix[] = "</b></center></p>";
 const char kDefaultHeader[] = "<body bgcolor='#f2f2f2' text='#002b47'>";
 const size_t kMaxDetail = 200;
+// How often the waiting dialog looks whether the search has ended.
+const unsigned long kSearchPollMs = 10;
 
 VhUpdateCheckHook& Hook()
 {
@@ -67,13 +68,6 @@ VhFetchSettings& FetchSettings()
 {
     static VhFetchSettings settings;
     return settings;
-}
-
-// The detail line of the unexpected-error page, kept for the process.
-VhString& ErrorDetail()
-{
-    static VhString detail;
-    return detail;
 }
 
 VhDateTime Now()
@@ -167,28 +161,12 @@ public:
 };
 } // namespace
 
+VhString gUpdateErrorDetail;
+
 VhUpdateCheckHook VhSetUpdateCheckHook(VhUpdateCheckHook hook)
 {
     std::swap(Hook(), hook);
     return hook;
-}
-
-VhwxSearchProgressDialog::VhwxSearchProgressDialog(const VhString& text)
-    : wxDialog(nullptr, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-               wxSTAY_ON_TOP | wxNO_BORDER, "dialog")
-{
-    SetBackgroundColour(*wxWHITE);
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    auto* animation = new wxAnimationCtrl(this, kIdAnimation, wxNullAnimation, wxDefaultPosition,
-                                          wxSize(24, 24), wxNO_BORDER, "animationctrl");
-    if (wxFileName::FileExists("throbber.gif") && animation->LoadFile("throbber.gif"))
-        animation->Play();
-    row->Add(animation, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    row->Add(new wxStaticText(this, kIdProgressText, VhToWxString(text), wxDefaultPosition,
-                              wxDefaultSize, 0, "staticText"),
-             0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    SetSizerAndFit(row);
-    Layout();
 }
 
 VhwxUpdateCheckDialog::VhwxUpdateCheckDialog(wxWindow* parent, VhwxPrefs* prefs, int32_t flags,
@@ -207,7 +185,10 @@ VhwxUpdateCheckDialog::VhwxUpdateCheckDialog(wxWindow* parent, VhwxPrefs* prefs,
     m_ContentPanel->SetSizer(CreateContent(m_ContentPanel));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_ContentPanel, 1, wxEXPAND);
+    sizer->Add(CreateStdDialogButtonSizer(wxOK), 0, wxEXPAND | wxALL, 5);
+    SetEscapeId(wxID_OK);
     SetSizerAndFit(sizer);
+    Bind(wxEVT_SIZE, &VhwxUpdateCheckDialog::OnSize, this);
     WriteControls();
     m_ContentPanel->SetBackgroundColour(wxColour(0, 43, 71));
     EnableIntervalControls();
@@ -241,7 +222,7 @@ wxSizer* VhwxUpdateCheckDialog::CreateContent(wxWindow* parent)
     auto* check = new wxCheckBox(parent, kIdAutoCheck, wxEmptyString, wxDefaultPosition,
                                  wxDefaultSize, 0, wxDefaultValidator, "check");
     auto* checkText = new wxStaticText(
-        parent, wxID_ANY,
+        parent, kIdAutoCheckText,
         VhToWxString(Text("UpdAutoCheckBoxText", "Enable automatic update check")));
     auto* text1 = new wxStaticText(
         parent, kIdIntervalText1,
@@ -252,15 +233,6 @@ wxSizer* VhwxUpdateCheckDialog::CreateContent(wxWindow* parent)
         new wxStaticText(parent, kIdIntervalText2, VhToWxString(Text("UpdAutoIntervalText2", "days.")));
     for (wxWindow* window : std::initializer_list<wxWindow*>{check, checkText, text1, spin, text2})
         window->SetForegroundColour(textColour);
-    check->Show(m_ShowAutoCheck);
-    check->Enable(m_ShowAutoCheck);
-    checkText->Show(m_ShowAutoCheck);
-    checkText->Enable(m_ShowAutoCheck);
-    for (wxWindow* window : std::initializer_list<wxWindow*>{text1, spin, text2})
-    {
-        window->Show(m_ShowInterval);
-        window->Enable(m_ShowInterval);
-    }
     bottom->Add(check, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     bottom->Add(checkText, 0, wxALIGN_CENTER_VERTICAL);
     bottom->Add(20, 20, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
@@ -269,7 +241,48 @@ wxSizer* VhwxUpdateCheckDialog::CreateContent(wxWindow* parent)
     bottom->Add(text2, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     column->Add(bottom, 0, wxEXPAND | wxALL, 5);
     check->Bind(wxEVT_CHECKBOX, &VhwxUpdateCheckDialog::OnCheckBox, this);
+    ShowAutoCheckRow();
     return column;
+}
+
+// The switch's row shows, enabled, exactly when asked for; so does the interval's.
+void VhwxUpdateCheckDialog::ShowAutoCheckRow()
+{
+    for (const int id : {kIdAutoCheck, kIdAutoCheckText})
+        if (wxWindow* window = FindWindow(id))
+        {
+            window->Show(m_ShowAutoCheck);
+            window->Enable(m_ShowAutoCheck);
+        }
+    for (const int id : {kIdIntervalText1, kIdInterval, kIdIntervalText2})
+        if (wxWindow* window = FindWindow(id))
+        {
+            window->Show(m_ShowInterval);
+            window->Enable(m_ShowInterval);
+        }
+}
+
+void VhwxUpdateCheckDialog::SetShowAutoCheck(bool show)
+{
+    m_ShowAutoCheck = show;
+    ShowAutoCheckRow();
+    EnableIntervalControls();
+    Layout();
+}
+
+void VhwxUpdateCheckDialog::SetShowInterval(bool show)
+{
+    m_ShowInterval = show;
+    ShowAutoCheckRow();
+    EnableIntervalControls();
+    Layout();
+}
+
+// The page takes the client area the button row leaves.
+void VhwxUpdateCheckDialog::OnSize(wxSizeEvent& event)
+{
+    Layout();
+    event.Skip();
 }
 
 void VhwxUpdateCheckDialog::LoadSettings()
@@ -363,12 +376,17 @@ int32_t VhwxUpdateCheckDialog::CheckVersion(const VhString& address, const VhStr
     try
     {
         if (!IsCheckDue() && !(m_ResultFlags & kForced)) return 0;
-        StartSearch();
         VhFetchSettings settings = FetchSettings();
         settings.caFile = m_Prefs->GetValue(kCAFileKey, VhString());
-        VhString failure;
-        const VhString body =
-            address.IsEmpty() ? VhString() : VhFetchURL(address, settings, &failure);
+        VhString body;
+        if (!address.IsEmpty())
+        {
+            StartSearch(address, settings);
+            WaitForSearch();
+            const VhError error = m_SearchThread->GetError();
+            if (error.GetCode() != 0) throw error;
+            body = m_SearchThread->GetBody();
+        }
         if (body.IsEmpty())
         {
             result = kConnectionError;
@@ -391,7 +409,7 @@ int32_t VhwxUpdateCheckDialog::CheckVersion(const VhString& address, const VhStr
     }
     catch (const VhError&)
     {
-        ErrorDetail() = EscapedDetail(detail);
+        gUpdateErrorDetail = EscapedDetail(detail);
         result = kUnexpectedError;
     }
     m_ResultFlags |= result;
@@ -411,7 +429,7 @@ void VhwxUpdateCheckDialog::BuildResultTexts()
     {
         caption = Text("UpdUnexpectedErrCaption", "Warning");
         m_PageText = kPagePrefix + Text("UpdUnexpectedErrText", "An error has occurred.") + "\n" +
-                     ErrorDetail() + kPageSuffix;
+                     gUpdateErrorDetail + kPageSuffix;
     }
     else if (m_ResultFlags & kConnectionError)
     {
@@ -452,21 +470,31 @@ void VhwxUpdateCheckDialog::ShowPage()
     if (m_Html) m_Html->SetPage(VhToWxString(page));
 }
 
-void VhwxUpdateCheckDialog::StartSearch()
+void VhwxUpdateCheckDialog::StartSearch(const VhString& address, const VhFetchSettings& settings)
 {
-    if (!m_Progress)
-        m_Progress = new VhwxSearchProgressDialog(
-            Text("Searching for update ...", "Searching for update ..."));
-    m_Progress->CentreOnScreen(wxBOTH);
-    m_Progress->Show();
-    m_Progress->Update();
+    StopSearch();
+    m_SearchThread = new VhSearchVersionThread(address, settings);
+    m_SearchThread->Start();
+}
+
+void VhwxUpdateCheckDialog::WaitForSearch()
+{
+    if (!m_SearchThread) return;
+    const wxWindowDisabler others(m_SearchThread->GetProgressDialog());
+    while (m_SearchThread->IsRunning())
+    {
+        wxTheApp->Yield(true);
+        wxMilliSleep(kSearchPollMs);
+    }
 }
 
 void VhwxUpdateCheckDialog::StopSearch()
 {
-    if (!m_Progress) return;
-    m_Progress->Destroy();
-    m_Progress = nullptr;
+    if (!m_SearchThread) return;
+    m_SearchThread->RequestStop();
+    m_SearchThread->Stop();
+    m_SearchThread->Release();
+    m_SearchThread = nullptr;
 }
 
 void VhwxUpdateCheckDialog::SetClock(std::function<VhDateTime()> clock)

@@ -2,6 +2,7 @@
 
 #include "VhDateTime.h"
 #include "VhFetchURL.h"
+#include "VhSearchVersionThread.h"
 #include "VhStringDB.h"
 #include "VhString.h"
 
@@ -35,14 +36,12 @@ struct VhUpdateCheckCall
 using VhUpdateCheckHook = std::function<void(const VhUpdateCheckCall&)>;
 VhUpdateCheckHook VhSetUpdateCheckHook(VhUpdateCheckHook hook);
 
-// The small borderless window shown while the version file is fetched.
-class VhwxSearchProgressDialog : public wxDialog
-{
-public:
-    explicit VhwxSearchProgressDialog(const VhString& text);
-};
+// The detail line of the unexpected-error page: what the last check that failed had fetched, or
+// the no-version-file text; empty until a check fails. Main thread only.
+extern VhString gUpdateErrorDetail;
 
-// The result page of a check with the automatic-check settings below it.
+// The result page of a check with the automatic-check settings below it and an OK button; Esc
+// closes it. The fetch runs in a search thread while the program stays responsive.
 class VhwxUpdateCheckDialog : public wxDialog
 {
 public:
@@ -64,6 +63,9 @@ public:
     // Stores the settings and asks the engine to write them.
     ~VhwxUpdateCheckDialog() override;
 
+    // Shows or hides the row of the automatic check's switch, and that of its interval.
+    void SetShowAutoCheck(bool show);
+    void SetShowInterval(bool show);
     void SetProductName(const VhString& name) { m_ProductName = name; }
     const VhString& GetProductName() const { return m_ProductName; }
     // The configured base followed by the product name and ".vdb"; empty without a base.
@@ -77,6 +79,8 @@ public:
     const VhString& GetLastCheck() const { return m_LastCheck; }
     // The page last given to the HTML window.
     const VhString& GetPageSource() const { return m_PageSource; }
+    // The search under way, null when none is.
+    VhSearchVersionThread* GetSearchThread() const { return m_SearchThread; }
 
     // Replace the clock and the fetch limits (the tests); an empty clock restores the system's.
     static void SetClock(std::function<VhDateTime()> clock);
@@ -92,9 +96,15 @@ private:
     void EnableIntervalControls();
     void BuildResultTexts();
     void ShowPage();
-    void StartSearch();
+    // The search of the address, with its window shown; the caller waits for its end.
+    void StartSearch(const VhString& address, const VhFetchSettings& settings);
+    // Events go on being handled, with only the search's window enabled, until the search ends.
+    void WaitForSearch();
+    // Asks a search under way to stop, waits for it and lets it go.
     void StopSearch();
+    void ShowAutoCheckRow();
     void OnCheckBox(wxCommandEvent& event);
+    void OnSize(wxSizeEvent& event);
     void OnLinkClicked(wxHtmlLinkEvent& event);
 
     int32_t m_ResultFlags;
@@ -108,7 +118,7 @@ private:
     VhStringDB m_VersionTable;
     VhString m_LastCheck;
     VhString m_ProductName;
-    VhwxSearchProgressDialog* m_Progress = nullptr;
+    VhSearchVersionThread* m_SearchThread = nullptr;
     bool m_AutomaticCheck = true;
     bool m_ShowAutoCheck;
     bool m_ShowInterval;

@@ -233,7 +233,6 @@ void VhwxPelto3Dlg::CheckForUpdate(bool manual)
     VhwxPeltoSplashDlg::CloseCurrent();
     // The panel would stand over the check's dialog.
     ShowSlidePanel(false);
-    const VhString version = VhLanguage::GetInstance()->Translate("AppVersion", "0.0.0", false);
-    VhRunUpdateCheck("Pelto3", version, kPelto3Build, manual, this);
+    VhRunUpdateCheck("Pelto3", VhProgramVersion(), VhProgramBuild(), manual, this);
     ShowSlidePanel(true);
 }

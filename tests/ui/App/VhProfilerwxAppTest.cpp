@@ -234,9 +234,10 @@ TEST_F(VhProfilerwxAppProcessTest, StartsWithTheEngineBesideItAndShutsDownWhenCl
                             [](const EngineEvent& event)
                             { return event.name == "CallApp" && event.details == "12 0 0 0 \"\""; }),
               1);
-    // The stand-in update check announces itself: the automatic check of the start.
+    // The stand-in update check announces itself: the automatic check of the start, with the
+    // program's version of the build, as the about text shows it.
     EXPECT_NE(VhReadTestFile(folder.Folder() / "output.txt")
-                  .find("Update check: Pelto3 0.0.0 19086 automatic"),
+                  .find("Update check: Pelto3 1.0 19086 automatic"),
               std::string::npos)
         << VhReadTestFile(folder.Folder() / "output.txt");
     ASSERT_GE(events.size(), 2u);

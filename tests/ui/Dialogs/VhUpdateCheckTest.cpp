@@ -10,12 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
 
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <netinet/in.h>
@@ -461,6 +463,71 @@ TEST_F(VhUpdateCheckTest, TheCheckShowsWhatItHasToReport)
     }
 }
 
+// The result has an OK button, and Esc closes it; the switch's and the interval's rows show as
+// they are asked to, and the page fills the dialog above the button whatever its size.
+TEST_F(VhUpdateCheckTest, TheResultDialogClosesWithOKOrEscAndFollowsItsRowsAndSize)
+{
+    VhwxDialogScript noDialogs;
+    VhwxUpdateCheckDialog dialog(nullptr, &m_Prefs, VhwxUpdateCheckDialog::kShowAutoCheck);
+    ASSERT_NE(dynamic_cast<wxButton*>(dialog.FindWindow(wxID_OK)), nullptr);
+    dialog.Show();
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    escape.SetEventObject(&dialog);
+    dialog.GetEventHandler()->ProcessEvent(escape);
+    EXPECT_FALSE(dialog.IsShown());
+
+    struct RowsRow
+    {
+        const char* name;
+        bool autoCheck;
+        bool interval;
+    };
+    for (const RowsRow& row : {RowsRow{"neither", false, false}, RowsRow{"the switch", true, false},
+                               RowsRow{"both", true, true}})
+    {
+        SCOPED_TRACE(row.name);
+        dialog.SetShowAutoCheck(row.autoCheck);
+        dialog.SetShowInterval(row.interval);
+        EXPECT_EQ(dialog.FindWindow(10004)->IsShown(), row.autoCheck);
+        EXPECT_EQ(dialog.FindWindow(10001)->IsShown(), row.interval);
+        EXPECT_EQ(dialog.FindWindow(10003)->IsShown(), row.interval);
+    }
+
+    dialog.SetSize(700, 560);
+    wxSizeEvent resized(dialog.GetSize(), dialog.GetId());
+    resized.SetEventObject(&dialog);
+    dialog.GetEventHandler()->ProcessEvent(resized);
+    const wxWindow* panel = dialog.FindWindow("panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetSize().GetWidth(), dialog.GetClientSize().GetWidth());
+    const wxWindow* ok = dialog.FindWindow(wxID_OK);
+    EXPECT_LE(panel->GetRect().GetBottom(), ok->GetRect().GetTop());
+}
+
+// The fetch's own texts: an address that is not one, and another scheme, are URL errors with
+// libcurl's number.
+TEST_F(VhUpdateCheckTest, UnusableAddressesAreURLErrors)
+{
+    struct URLErrorRow
+    {
+        const char* name;
+        const char* address;
+        const char* text;
+    };
+    const URLErrorRow rows[] = {
+        {"no address", "http://[127.0.0.1/v/Pelto3.vdb", "URL error! 22"},
+        {"another scheme", "ftp://127.0.0.1/v/Pelto3.vdb", "URL error! 5"},
+    };
+    for (const URLErrorRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const VhError error = VhErrorOf([&] { VhFetchURL(row.address, VhFetchSettings()); });
+        EXPECT_EQ(error.GetCode(), VhGeneralErr);
+        EXPECT_STREQ(error.GetText(), row.text);
+    }
+}
+
 // Last of the suite: the server may note the request only after the client has given up.
 TEST_F(VhUpdateCheckTest, ANeverAnsweringServerEndsInTheTimeout)
 {
@@ -472,4 +539,58 @@ TEST_F(VhUpdateCheckTest, ANeverAnsweringServerEndsInTheTimeout)
     m_Prefs.SetValue("UpdateCheck/VersionInfoURL", s_Server->Http("/silent/").c_str());
     VhwxUpdateCheckDialog dialog(nullptr, &m_Prefs, VhwxUpdateCheckDialog::kForced);
     EXPECT_EQ(dialog.CheckVersion(dialog.GetVersionInfoURL("Pelto3"), "3.1.2", "19086"), 8);
+}
+
+// After the timeout test, for the same reason: a search of a server that never answers, stopped
+// while it runs. The stop ends the transfer at libcurl's next progress call; without it the join
+// would wait for the transfer's own limit, here longer than the test may take.
+constexpr long kStoppedSearchLimitMs = 3600 * 1000;
+
+TEST_F(VhUpdateCheckTest, AStoppedSearchEndsAndIsJoined)
+{
+    VhFetchSettings settings;
+    settings.noProxy = true;
+    settings.totalTimeoutMs = kStoppedSearchLimitMs;
+    VhObjectPtr<VhSearchVersionThread> thread(
+        new VhSearchVersionThread(s_Server->Http("/silent/Pelto3.vdb").c_str(), settings), true);
+    thread->Start();
+    EXPECT_TRUE(thread->GetProgressDialog()->IsShown());
+    // The server has the request, so the transfer is under way.
+    while (VhReadTestFile(s_Server->Folder() / "requests.log").find("/silent/") ==
+           std::string::npos)
+        std::this_thread::yield();
+    thread->RequestStop();
+    EXPECT_FALSE(thread->GetProgressDialog()->IsShown());
+    thread->Stop();
+    EXPECT_FALSE(thread->IsRunning());
+    EXPECT_TRUE(thread->GetBody().IsEmpty());
+    EXPECT_EQ(UpdateCheckUtf8(thread->GetFailure()), "Stopped");
+    EXPECT_EQ(thread->GetError().GetCode(), 0);
+}
+
+// Esc in the search's window stops the check under way, which then reports no connection; the
+// search is gone when the check returns.
+TEST_F(VhUpdateCheckTest, EscInTheSearchWindowStopsTheCheck)
+{
+    VhwxDialogScript noDialogs;
+    VhFetchSettings settings;
+    settings.noProxy = true;
+    settings.totalTimeoutMs = kStoppedSearchLimitMs;
+    VhwxUpdateCheckDialog::SetFetchSettings(settings);
+    m_Prefs.SetValue("UpdateCheck/VersionInfoURL", s_Server->Http("/silent/").c_str());
+    VhwxUpdateCheckDialog dialog(nullptr, &m_Prefs, VhwxUpdateCheckDialog::kForced);
+    bool pressed = false;
+    wxTheApp->CallAfter(
+        [&]
+        {
+            VhSearchVersionThread* search = dialog.GetSearchThread();
+            if (!search) return;
+            wxKeyEvent escape(wxEVT_CHAR_HOOK);
+            escape.m_keyCode = WXK_ESCAPE;
+            pressed = search->GetProgressDialog()->GetEventHandler()->ProcessEvent(escape);
+        });
+    EXPECT_EQ(dialog.CheckVersion(dialog.GetVersionInfoURL("Pelto3"), "3.1.2", "19086"),
+              VhwxUpdateCheckDialog::kConnectionError);
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(dialog.GetSearchThread(), nullptr);
 }

@@ -356,7 +356,7 @@ TEST_F(VhwxPelto3DlgMenusTest, TheUpdateCheckRunsWithTheProgramsVersionAutomatic
         const char* version;
     };
     const Row rows[] = {
-        {"without a version text", {}, "0.0.0"},
+        {"without a version text: the build's, as the about text shows it", {}, "1.0"},
         {"with a version text", {{"AppVersion", "3.1.4"}}, "3.1.4"},
     };
     for (const Row& row : rows)
