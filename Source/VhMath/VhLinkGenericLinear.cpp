@@ -130,12 +130,6 @@ template <class Cells, int M> struct Linear3FourKernel
         const uint32_t f3 = f[3];
         const bool split = f3 < cells.SplitLimit();
         const int32_t layer = axisStride[3];
-        uint32_t lower[4], upper[4];
-        for (int j = 0; j < 4; ++j)
-        {
-            upper[j] = split ? cells.Split(w[j] * f3) : w[j];
-            lower[j] = w[j] - upper[j];
-        }
         // Every cell lies below the last node on each axis, so the upper layer is in the grid.
         if constexpr (M == 4)
         {
@@ -146,11 +140,13 @@ template <class Cells, int M> struct Linear3FourKernel
             uint64_t even = 0, odd = 0;
             for (int j = 0; j < 4; ++j)
             {
+                const uint32_t upper = split ? cells.Split(w[j] * f3) : w[j];
+                const uint32_t lower = w[j] - upper;
                 uint64_t below, above;
                 std::memcpy(&below, grid + node[j], sizeof below);
                 std::memcpy(&above, grid + node[j] + layer, sizeof above);
-                even += (below & halves) * lower[j] + (above & halves) * upper[j];
-                odd += (below >> 16 & halves) * lower[j] + (above >> 16 & halves) * upper[j];
+                even += (below & halves) * lower + (above & halves) * upper;
+                odd += (below >> 16 & halves) * lower + (above >> 16 & halves) * upper;
             }
             r[0] = cells.Reduce(uint32_t(even));
             r[1] = cells.Reduce(uint32_t(odd));
@@ -163,9 +159,11 @@ template <class Cells, int M> struct Linear3FourKernel
             uint32_t sum[M > 0 ? M : VhLinkGeneric::MaxOutputs] = {};
             for (int j = 0; j < 4; ++j)
             {
+                const uint32_t upper = split ? cells.Split(w[j] * f3) : w[j];
+                const uint32_t lower = w[j] - upper;
                 const uint16_t* values = grid + node[j];
                 for (int o = 0; o < m; ++o)
-                    sum[o] += lower[j] * values[o] + upper[j] * values[layer + o];
+                    sum[o] += lower * values[o] + upper * values[layer + o];
             }
             for (int o = 0; o < m; ++o)
                 r[o] = cells.Reduce(sum[o]);
