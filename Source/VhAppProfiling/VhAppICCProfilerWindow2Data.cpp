@@ -441,10 +441,11 @@ void VhAppICCProfilerWindow2::ShowPatchInfo()
         if (!info.coverage.IsEmpty()) lab = Trimmed(lab + " (" + info.coverage + ")");
         SendToWindow(VhColorSetInfo, 4, lab);
     }
-    else if (devicePatches == 0)
+    else
     {
-        SendToWindow(VhColorSetInfo, 0, "0");
-        SendToWindow(VhColorSetInfo, 1, "0");
+        // No patch chosen yet: the count of what was loaded, not of what was there before.
+        SendToWindow(VhColorSetInfo, 0, devicePatches == 0 ? "0" : "-");
+        SendToWindow(VhColorSetInfo, 1, VhString::Format("%d", devicePatches));
         SendToWindow(VhColorSetInfo, 2, "");
         SendToWindow(VhColorSetInfo, 4, "");
     }

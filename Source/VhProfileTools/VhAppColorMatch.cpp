@@ -246,9 +246,15 @@ void VhAppColorMatch::BuildProfileLists()
                 image->OpenRead(m_SourceFile);
             else
                 image->Read(m_SourceFile, nullptr);
+            m_EmbeddedSpace = 0;
             if (VhICCProfile* embedded = image->GetProfile(true))
+            {
                 embedded->GetDescription(m_EmbeddedProfile);
+                m_EmbeddedSpace = embedded->GetHeader().colorSpace;
+                std::memcpy(m_EmbeddedID, embedded->GetHeader().profileID, 16);
+            }
             const VhColorType type = image->GetColorType();
+            m_ImageType = type;
             if (image->CanStream()) image->CloseRead();
             if (VhIsDeviceColorType(type))
             {
@@ -288,6 +294,26 @@ void VhAppColorMatch::BuildProfileLists()
         }
         if (ColorMatchAllSeparators(m_DestinationList)) m_DestinationList.RemoveAll();
     }
+}
+
+void VhAppColorMatch::SelectImageProfile()
+{
+    VhProfileListMgr* installed = VhProfileListMgr::Instance();
+    int32_t found = -1;
+    if (m_EmbeddedSpace != 0)
+    {
+        static const uint8_t kNoID[16] = {};
+        if (std::memcmp(m_EmbeddedID, kNoID, 16) != 0)
+            found = installed->FindProfileByName(VhString(), m_EmbeddedID, m_EmbeddedSpace, 0);
+        if (found < 0 && m_EmbeddedProfile != "-")
+            found = installed->FindProfileByName(m_EmbeddedProfile, nullptr, m_EmbeddedSpace, 0);
+    }
+    else if (m_ImageType == VhColorTypeRGB)
+        found = installed->FindProfileByName(VhString("Adobe RGB (1998)"), nullptr,
+                                             uint32_t(VhColorTypeRGB), 0);
+    if (found < 0) return;
+    const int32_t index = ColorMatchFindPath(m_SourceList, installed->GetFileSpec(found).GetPath());
+    if (index >= 0) SelectSourceProfile(index);
 }
 
 int32_t VhAppColorMatch::FindProfileIndex(const VhProfileList& list, const VhFileSpec& file)
@@ -628,20 +654,31 @@ void VhAppColorMatch::ChooseDestination(const VhString& path)
     bool start = false;
     if (chosen.IsEmpty())
     {
-        for (const int32_t kind : {kColorMatchKindJPEG, kColorMatchKindTIFF, kColorMatchKindPSD})
-            if (m_OutputKinds & (1u << kind))
-            {
-                m_DestinationFile.SetFileKind(kind);
-                m_DestinationFile.ApplyTypeExtension();
-                break;
-            }
+        // The source's own file type comes first where the output allows it, so that a TIFF
+        // stays a TIFF; then JPEG, TIFF and Photoshop.
+        std::vector<int32_t> kinds;
+        const int32_t source = m_SourceFile.GetFileKind();
+        for (const int32_t kind :
+             {source, kColorMatchKindJPEG, kColorMatchKindTIFF, kColorMatchKindPSD})
+            if ((kind == kColorMatchKindJPEG || kind == kColorMatchKindTIFF ||
+                 kind == kColorMatchKindPSD) &&
+                (m_OutputKinds & (1u << kind)) &&
+                std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
+                kinds.push_back(kind);
+        if (!kinds.empty())
+        {
+            m_DestinationFile.SetFileKind(kinds.front());
+            m_DestinationFile.ApplyTypeExtension();
+        }
         VhString filters;
-        if (m_OutputKinds & (1u << kColorMatchKindJPEG))
-            filters += ColorMatchTranslate("JPEG Files (*.jpg)|*.jpg") + "|";
-        if (m_OutputKinds & (1u << kColorMatchKindTIFF))
-            filters += ColorMatchTranslate("TIFF Files (*.tif)|*.tif") + "|";
-        if (m_OutputKinds & (1u << kColorMatchKindPSD))
-            filters += ColorMatchTranslate("PSD Files (*.psd)|*.psd");
+        for (const int32_t kind : kinds)
+        {
+            if (!filters.IsEmpty()) filters += "|";
+            filters += ColorMatchTranslate(kind == kColorMatchKindJPEG ? "JPEG Files (*.jpg)|*.jpg"
+                                           : kind == kColorMatchKindTIFF
+                                               ? "TIFF Files (*.tif)|*.tif"
+                                               : "PSD Files (*.psd)|*.psd");
+        }
         const VhString text = ColorMatchTranslate("Select a destination file") + "\t" +
                               m_DestinationFile.GetFileName() + "\t" + filters;
         VhObjectPtr<VhMessageCollector> collector(new VhMessageCollector(), true);
@@ -690,6 +727,7 @@ int32_t VhAppColorMatch::HandleMessage(const VhCommMessage& message)
         m_SourceFile = VhFileSpec(message.GetText());
         m_DestinationFile = MakeDestinationSpec(m_SourceFile);
         BuildProfileLists();
+        SelectImageProfile();
         SendProfileLists();
         UpdatePreview();
         SendStatus(VhString(""));

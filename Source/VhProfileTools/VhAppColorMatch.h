@@ -30,6 +30,9 @@ public:
     void BuildProfileLists();
     void SendProfileLists();
     void SelectSourceProfile(int32_t index);
+    // A new image's first profile: the installed one it carries, for an RGB image without one
+    // Adobe RGB; the list's choice stands when no such profile is installed.
+    void SelectImageProfile();
     void SelectDestinationProfile(int32_t index);
     // The entry of that path, else the first that is no separator (the list size when none).
     static int32_t FindProfileIndex(const VhProfileList& list, const VhFileSpec& file);
@@ -73,6 +76,11 @@ private:
     int32_t m_Options = 1;
     bool m_SettingsRead = false;
     VhString m_EmbeddedProfile;
+    // Of the source image as the lists were last built: its colour type, its embedded profile's
+    // colour space (0 without one) and profile ID.
+    VhColorType m_ImageType{};
+    uint32_t m_EmbeddedSpace = 0;
+    uint8_t m_EmbeddedID[16] = {};
     uint32_t m_OutputKinds = 0;
     VhObjectPtr<VhPixMap> m_Preview;
 };

@@ -1,5 +1,6 @@
 #include "VhwxLayout.h"
 
+#include "VhwxScrolledPage.h"
 #include "VhwxUtils.h"
 
 #include <wx/bookctrl.h>
@@ -8,6 +9,7 @@
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
+#include <wx/splitter.h>
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
@@ -43,6 +45,15 @@ wxPanel* VhLayoutAddPage(wxBookCtrlBase* book, const wxString& text, VhLayoutBui
 {
     auto* page = new wxPanel(book, -1, wxDefaultPosition, wxDefaultSize,
                              wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
+    builder(page, false, true);
+    book->AddPage(page, text, false);
+    return page;
+}
+
+wxPanel* VhLayoutAddScrolledPage(wxBookCtrlBase* book, const wxString& text,
+                                 VhLayoutBuilder builder)
+{
+    auto* page = new VhwxScrolledPage(book);
     builder(page, false, true);
     book->AddPage(page, text, false);
     return page;
@@ -100,9 +111,49 @@ void VhLayoutFitNumberField(wxControl* field, std::initializer_list<wxString> wi
                     event.Skip();
                     if (*fitted || !field->IsShownOnScreen()) return;
                     *fitted = true;
-                    if (FitToTexts(field, texts))
-                        if (wxWindow* parent = field->GetParent()) parent->Layout();
+                    if (!FitToTexts(field, texts)) return;
+                    if (wxWindow* parent = field->GetParent()) parent->Layout();
+                    // A scrolled page around it measures its content again.
+                    for (wxWindow* up = field->GetParent(); up && !up->IsTopLevel();
+                         up = up->GetParent())
+                        if (auto* page = dynamic_cast<VhwxScrolledPage*>(up))
+                        {
+                            page->CallAfter([page] { page->Refit(); });
+                            return;
+                        }
                 });
+}
+
+void VhLayoutFitContainers(wxWindow* root)
+{
+    for (wxWindow* child : root->GetChildren())
+        if (!child->IsTopLevel()) VhLayoutFitContainers(child);
+    if (auto* book = dynamic_cast<wxBookCtrlBase*>(root))
+    {
+        wxSize least = book->GetMinSize();
+        least.IncTo(book->GetBestSize());
+        // The toolkit knows the room its tabs take only once the book is on screen: from then
+        // on it is what the book is larger than its page.
+        const wxWindow* shown = book->GetCurrentPage();
+        if (shown && book->IsShownOnScreen() && shown->GetSize().y > 0 &&
+            shown->GetSize().x >= book->GetSize().x - 10)
+        {
+            wxSize pages;
+            for (size_t i = 0; i < book->GetPageCount(); ++i)
+                pages.IncTo(book->GetPage(i)->GetBestSize());
+            least.IncTo(pages + book->GetSize() - shown->GetSize());
+        }
+        book->SetMinSize(least);
+        // The windows around it measured it before.
+        book->InvalidateBestSize();
+    }
+    else if (auto* splitter = dynamic_cast<wxSplitterWindow*>(root))
+    {
+        wxSize least = splitter->GetMinSize();
+        least.IncTo(splitter->GetBestSize());
+        splitter->SetMinSize(least);
+        splitter->InvalidateBestSize();
+    }
 }
 
 void VhLayoutFitValueFields(wxWindow* root)

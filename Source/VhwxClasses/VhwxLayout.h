@@ -43,6 +43,14 @@ using VhLayoutBuilder = wxSizer* (*)(wxWindow* parent, bool callFit, bool setSiz
 // A page of a book or notebook: a panel on the book that owns the sizer its builder makes,
 // added at the end with its text, not selected and without image.
 wxPanel* VhLayoutAddPage(wxBookCtrlBase* book, const wxString& text, VhLayoutBuilder builder);
+// The same on a page that scrolls where its book is given less room than its content.
+wxPanel* VhLayoutAddScrolledPage(wxBookCtrlBase* book, const wxString& text,
+                                 VhLayoutBuilder builder);
+
+// Every notebook and splitter below the window keeps at least the size its largest page or its
+// panes need, not only the size its layout gave it, so that nothing in them is cut; inner ones
+// first.
+void VhLayoutFitContainers(wxWindow* root);
 
 // A field that shows numbers is made wide enough for the widest of its texts in its own font;
 // the width the layout gave it stays the least.

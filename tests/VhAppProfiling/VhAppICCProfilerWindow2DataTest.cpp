@@ -70,6 +70,9 @@ TEST_F(VhICCProfilerWindowTest, ChartWithBothDataSetsFillsReferenceAndMeasuremen
     EXPECT_EQ(EnableState(ICCProfilerWindow2DataSave), "1");
     // The measurement's name replaces what the user typed.
     EXPECT_EQ(Last(ICCProfilerWindow2DataFileName).text, "FOGRA29L_Default.icc");
+    // Before a patch is chosen the information counts the loaded patches.
+    EXPECT_EQ(Last(PatchInfo, 0).text, "-");
+    EXPECT_EQ(Last(PatchInfo, 1).text, "1485");
 
     // Patch 6 of the file (index 5) described by the window, against the file's own numbers.
     ui.messages.clear();

@@ -406,7 +406,8 @@ void WriteColorMatchLink(const fs::path& path)
 
 // The destination profile decides the file kinds: JPEG only for no n-colour output, TIFF unless
 // the n-colour output's first colorants are not cyan, magenta, yellow and black; the save dialog
-// proposes the first allowed kind and offers only the allowed filters.
+// proposes the source's own kind where it is allowed, else the first allowed one, and offers only
+// the allowed filters, the proposed one first.
 TEST_F(VhAppColorMatchTest, OutputKindsFollowTheDestinationProfile)
 {
     WriteColorMatchSixColorProfile(icc / "six_cmyk.icc",
@@ -415,22 +416,25 @@ TEST_F(VhAppColorMatchTest, OutputKindsFollowTheDestinationProfile)
                                    {"Orange", "Cyan", "Magenta", "Yellow", "Black", "Green"});
     WriteColorMatchSixColorProfile(icc / "six_plain.icc", {});
     Send(VhUpdateICCProfiles);
-    ChooseSRGBToFogra();
     struct ColorMatchKindRow
     {
+        const char* source;
         const char* profile;
         uint32_t kinds;
         const char* extension;
     };
     const ColorMatchKindRow rows[] = {
-        {"fogra29_qm.icc", (1u << 3) | (1u << 6) | (1u << 7), ".jpg"},
-        {"six_cmyk.icc", (1u << 3) | (1u << 7), ".tif"},
-        {"six_other.icc", 1u << 3, ".psd"},
-        {"six_plain.icc", 1u << 3, ".psd"},
+        {"photo.tif", "fogra29_qm.icc", (1u << 3) | (1u << 6) | (1u << 7), ".tif"},
+        {"photo.jpg", "fogra29_qm.icc", (1u << 3) | (1u << 6) | (1u << 7), ".jpg"},
+        {"photo.jpg", "six_cmyk.icc", (1u << 3) | (1u << 7), ".tif"},
+        {"photo.tif", "six_cmyk.icc", (1u << 3) | (1u << 7), ".tif"},
+        {"photo.tif", "six_other.icc", 1u << 3, ".psd"},
+        {"photo.jpg", "six_plain.icc", 1u << 3, ".psd"},
     };
     for (const ColorMatchKindRow& row : rows)
     {
-        SCOPED_TRACE(row.profile);
+        SCOPED_TRACE(std::string(row.source) + " into " + row.profile);
+        ChooseSRGBToFogra(row.source);
         const int32_t index = IndexOf(model->GetDestinationList(), row.profile);
         ASSERT_GT(index, 0);
         Send(12305, index);
@@ -450,6 +454,44 @@ TEST_F(VhAppColorMatchTest, OutputKindsFollowTheDestinationProfile)
         EXPECT_EQ(filters.find("*.jpg") != std::string::npos, (row.kinds & (1u << 6)) != 0);
         EXPECT_EQ(filters.find("*.tif") != std::string::npos, (row.kinds & (1u << 7)) != 0);
         EXPECT_NE(filters.find("*.psd"), std::string::npos);
+        EXPECT_LT(filters.find(std::string("*") + row.extension), filters.find('|') + 2)
+            << "the proposed kind's filter first: " << filters;
+    }
+}
+
+// A loaded image starts with the installed profile it carries, not with the first of the list; an
+// RGB image without one starts with Adobe RGB, through which the gamut view shows it too.
+TEST_F(VhAppColorMatchTest, TheFirstProfileIsTheImagesOwn)
+{
+    fs::copy_file("/usr/share/color/icc/colord/AdobeRGB1998.icc", icc / "AdobeRGB1998.icc",
+                  fs::copy_options::overwrite_existing);
+    fs::copy_file("/usr/share/color/icc/colord/BestRGB.icc", icc / "A_BestRGB.icc",
+                  fs::copy_options::overwrite_existing);
+    Send(VhUpdateICCProfiles);
+    struct ColorMatchFirstRow
+    {
+        const char* name;
+        bool embed;
+        const char* expected;
+    };
+    const ColorMatchFirstRow rows[] = {
+        {"tagged.tif", true, "sRGB.icc"},
+        {"untagged.tif", false, "AdobeRGB1998.icc"},
+    };
+    for (const ColorMatchFirstRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const fs::path photo = folder / row.name;
+        WriteColorMatchImage(photo, 16, 8, row.embed);
+        Send(VhColorMatchSrcFile, 0, photo.string());
+        const VhProfileList& list = model->GetSourceList();
+        ASSERT_GT(list.GetCount(), model->GetSourceIndex());
+        EXPECT_EQ(VhTestStr(list.PeekAt(model->GetSourceIndex()).GetFileName()), row.expected);
+        // A refresh of the lists keeps the user's choice.
+        Send(12304, IndexOf(list, "A_BestRGB.icc"));
+        Send(VhUpdateICCProfiles);
+        EXPECT_EQ(VhTestStr(model->GetSourceList().PeekAt(model->GetSourceIndex()).GetFileName()),
+                  "A_BestRGB.icc");
     }
 }
 

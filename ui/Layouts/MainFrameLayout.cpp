@@ -91,11 +91,14 @@ void MainFrameCheckBanners(wxWindow* parent)
 
 void MainFrameAddPages(VhwxBook* book)
 {
+    // The pages scroll where the main window cannot give them their whole size.
     for (const Page& page : kPages)
-        VhLayoutAddPage(book, page.text, page.build);
+        VhLayoutAddScrolledPage(book, page.text, page.build);
     // The pages' tables give value fields a width too narrow for their widest values in most
     // fonts; the value fields are fitted to them, the tables' width kept as the least.
     VhLayoutFitValueFields(book);
+    for (size_t i = 0; i < book->GetPageCount(); ++i)
+        VhLayoutFitContainers(book->GetPage(i));
 }
 
 VhwxBitmapButton* MainFrameImageButton(wxWindow* parent, int id, const wxSize& size,

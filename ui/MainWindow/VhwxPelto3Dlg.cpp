@@ -16,10 +16,12 @@
 #include "VhwxCustomButton.h"
 #include "VhwxGraphPane.h"
 #include "VhwxHomePanel.h"
+#include "VhwxLayout.h"
 #include "VhwxPelto3Icon.h"
 #include "VhwxPelto3SlidePanel.h"
 #include "VhwxPictures.h"
 #include "VhwxProgramFiles.h"
+#include "VhwxScrolledPage.h"
 #include "VhwxPrefs.h"
 #include "VhwxUtils.h"
 
@@ -29,6 +31,7 @@
 #include <wx/menu.h>
 #include <wx/panel.h>
 
+#include <algorithm>
 #include <utility>
 
 wxColour gELLineColor;
@@ -125,6 +128,7 @@ VhwxPelto3Dlg::VhwxPelto3Dlg(wxWindow* parent, int32_t engineHandle, const VhStr
     TranslateControls();
     SetValidators();
     ShowBanners(DisplayHeight(this));
+    FitPagesToDisplay();
     SetSizer(m_Content, true);
     m_Content->SetSizeHints(this);
 
@@ -208,17 +212,16 @@ void VhwxPelto3Dlg::AddStandInPages()
     if (!m_PageBook) return;
     if (m_PageBook->GetPageCount() == 17)
     {
-        auto* batch = new wxPanel(m_PageBook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                  wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
+        auto* batch = new VhwxScrolledPage(m_PageBook);
         VhCreateBatchPage(batch, false, true);
         m_PageBook->AddPage(batch, "Batch", false);
         BindBatchPage(batch);
     }
     if (m_PageBook->GetPageCount() == 18)
     {
-        auto* manager = new wxPanel(m_PageBook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                    wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
+        auto* manager = new VhwxScrolledPage(m_PageBook);
         ProfileMgrPageLayout(manager, false, true);
+        VhLayoutFitContainers(manager);
         m_PageBook->AddPage(manager, "ProfileMgr", false);
         // The page is bound when the model's answer names its handle, so that the drop targets
         // know it and the model's first choices and rows find the page; without an answer, now.
@@ -301,6 +304,21 @@ void VhwxPelto3Dlg::SetIcon16()
     wxIcon icon;
     icon.CopyFromBitmap(VhPelto3Icon16());
     SetIcon(icon);
+}
+
+void VhwxPelto3Dlg::FitPagesToDisplay()
+{
+    if (!m_PageBook || !m_Content) return;
+    const int display = VhDisplayOfWindow(this);
+    const wxSize room = VhMonitorGeometry(display < 0 ? 0 : display).GetSize();
+    m_PageBook->SetMinSize(wxDefaultSize);
+    const wxSize whole = m_PageBook->GetBestSize();
+    // What the frame needs besides the pages: banners, status row, title bar, menu bar and a
+    // desktop's panels.
+    const wxSize besides =
+        m_Content->GetMinSize() - whole + wxSize(kFrameAllowance, kFrameAllowance);
+    m_PageBook->SetMinSize(wxSize(std::min(whole.x, std::max(kLeastPage, room.x - besides.x)),
+                                  std::min(whole.y, std::max(kLeastPage, room.y - besides.y))));
 }
 
 void VhwxPelto3Dlg::ShowBanners(int displayHeight)

@@ -69,6 +69,9 @@ public:
     static constexpr int kOptimizeOutputProfile = 4200;
     // A display at least this high shows the banners.
     static constexpr int kBannerDisplayHeight = 850;
+    // Room for the title bar, the menu bar and a desktop's panels, and the least a page keeps.
+    static constexpr int kFrameAllowance = 110;
+    static constexpr int kLeastPage = 300;
 
     // The application passes no parent and handle 0: the main window serves no single model.
     VhwxPelto3Dlg(wxWindow* parent, int32_t engineHandle, const VhString& title);
@@ -110,6 +113,8 @@ public:
     virtual void RefreshProfileLists();
     // The batch status in the bottom banner with its placeholders translated.
     virtual void ShowBatchStatus(const VhString& text);
+    // Gives the page book the least size the frame's display leaves room for; pages scroll.
+    void FitPagesToDisplay();
     // Shows both banners on a display of at least kBannerDisplayHeight pixels, hides them on a
     // lower one.
     virtual void ShowBanners(int displayHeight);

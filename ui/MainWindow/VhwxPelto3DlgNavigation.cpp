@@ -1,4 +1,5 @@
 #include "VhwxPelto3Dlg.h"
+#include "VhwxScrolledPage.h"
 
 #include "LayoutBitmaps.h"
 #include "LayoutLineColors.h"
@@ -126,6 +127,9 @@ int VhwxPelto3Dlg::ShowPage(int page)
     PushPageHistory(GetCurrentPage());
     ShowInfo(VhString(), 0);
     m_PageBook->SetSelection(size_t(page));
+    // Measured again once on screen, where the toolkit knows the sizes of its controls.
+    if (auto* shown = dynamic_cast<VhwxScrolledPage*>(m_PageBook->GetPage(size_t(page))))
+        CallAfter([shown] { shown->Refit(); });
     if (wxWindow* banner = FindWindow(10200))
     {
         banner->Refresh(false);

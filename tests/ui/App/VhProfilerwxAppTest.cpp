@@ -1026,7 +1026,7 @@ TEST_F(VhProfilerwxAppProcessTest, TheTaskPanelSlidesInWithItsBubbleOnlyInTheSta
         if (std::string(row.name) == "standard")
         {
             // In by 25 a pause from the first step of 1, centred on the language table's point;
-            // out again to 0 off the buttons.
+            // out again to 0 off the buttons, and then hidden.
             std::string fadeIn;
             for (int alpha = 1; alpha <= 251; alpha += 25)
                 fadeIn += "bubble alpha " + std::to_string(alpha) + "\n";

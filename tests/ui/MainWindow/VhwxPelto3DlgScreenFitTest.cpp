@@ -1,0 +1,126 @@
+#include "VhwxPelto3DlgFixture.h"
+
+#include "../../VhSystem/VhMonitorTestTools.h"
+#include "VhwxBook.h"
+
+#include <wx/bookctrl.h>
+#include <wx/notebook.h>
+#include <wx/scrolwin.h>
+#include <wx/statbox.h>
+#include <wx/toplevel.h>
+
+#include <sstream>
+
+namespace
+{
+class VhwxPelto3DlgScreenFitTest : public VhwxPelto3DlgTest
+{
+};
+
+std::string Name(const wxWindow* window)
+{
+    std::ostringstream text;
+    text << wxString(window->GetClassInfo()->GetClassName()).utf8_string() << " "
+         << window->GetId() << " \""
+         << window->GetLabel().utf8_string() << "\" at " << window->GetRect().x << ","
+         << window->GetRect().y << " " << window->GetRect().width << "x"
+         << window->GetRect().height;
+    return text.str();
+}
+
+bool Placed(const wxWindow* window)
+{
+    return window->IsShown() && !window->IsTopLevel() && window->GetSize().x > 0 &&
+           window->GetSize().y > 0;
+}
+
+// Every shown control of the window lies inside its parent (a scrolled parent's whole area) and
+// meets no shown sibling; a static box holds the controls of its group, so it is left out of
+// the second test.
+void CheckPlacement(const wxWindow* parent, std::vector<std::string>& faults)
+{
+    // A notebook places its pages in its own window; the task book keeps each page 5 pixels
+    // down at its full height, as it was made to.
+    const bool notebook = dynamic_cast<const wxNotebook*>(parent) != nullptr;
+    wxSize area = parent->GetClientSize();
+    if (const auto* scrolled = dynamic_cast<const wxScrolledWindow*>(parent))
+        area.IncTo(scrolled->GetVirtualSize());
+    if (dynamic_cast<const VhwxBook*>(parent)) area.y += 5;
+    const wxRect inside = notebook ? parent->GetRect() : wxRect(wxPoint(0, 0), area);
+    // Of a notebook's pages only the one shown counts.
+    const auto* shelf = dynamic_cast<const wxBookCtrlBase*>(parent);
+    std::vector<const wxWindow*> children;
+    for (const wxWindow* child : parent->GetChildren())
+        if (Placed(child) && (!shelf || child == shelf->GetCurrentPage()))
+            children.push_back(child);
+    // Positions in a scrolled window are those of its visible part.
+    wxPoint origin(0, 0);
+    if (const auto* scrolled = dynamic_cast<const wxScrolledWindow*>(parent))
+        origin = scrolled->CalcUnscrolledPosition(origin);
+    for (size_t i = 0; i < children.size(); ++i)
+    {
+        const wxWindow* child = children[i];
+        wxRect placed = child->GetRect();
+        placed.Offset(origin);
+        if (!inside.Contains(placed))
+            faults.push_back(Name(child) + " outside " + Name(parent));
+        if (dynamic_cast<const wxStaticBox*>(child)) continue;
+        for (size_t j = i + 1; j < children.size(); ++j)
+            if (!dynamic_cast<const wxStaticBox*>(children[j]) &&
+                child->GetRect().Intersects(children[j]->GetRect()))
+                faults.push_back(Name(child) + " over " + Name(children[j]));
+        CheckPlacement(child, faults);
+    }
+}
+
+// Each tab of every notebook below the window in turn, with the check of the whole page.
+void CheckEveryTab(wxWindow* page, wxWindow* window, std::vector<std::string>& faults)
+{
+    for (wxWindow* child : window->GetChildren())
+    {
+        if (child->IsTopLevel()) continue;
+        if (auto* book = dynamic_cast<wxBookCtrlBase*>(child); book && book->IsShown())
+            for (size_t tab = 0; tab < book->GetPageCount(); ++tab)
+            {
+                book->SetSelection(tab);
+                VhwxSettle();
+                std::vector<std::string> found;
+                CheckPlacement(page, found);
+                for (const std::string& fault : found)
+                    faults.push_back("tab " + book->GetPageText(tab).utf8_string() + ": " + fault);
+                CheckEveryTab(page, book->GetPage(tab), faults);
+            }
+        else
+            CheckEveryTab(page, child, faults);
+    }
+}
+} // namespace
+
+TEST_F(VhwxPelto3DlgScreenFitTest, OnA1366By768ScreenEveryPageFitsWithoutControlsOverOthers)
+{
+    VhScopedFakeDisplay display;
+    display->AddMonitor("HDMI-1", VhRect(0, 0, 1366, 768), true);
+    display.Rebuild();
+    RecordingPelto3Dlg* frame = Make();
+    // The title bar and a desktop's panel take a little of the screen's height.
+    const wxSize least = frame->GetMinSize();
+    EXPECT_LE(least.x, 1366);
+    EXPECT_LE(least.y, 768 - 60);
+    frame->SetSize(least);
+    frame->Show();
+    VhwxSettle();
+    for (int page = 0; page <= VhwxPelto3Dlg::kLastPage; ++page)
+    {
+        SCOPED_TRACE(page);
+        frame->ShowPage(page);
+        frame->Layout();
+        VhwxSettle();
+        EXPECT_EQ(frame->GetCurrentPage(), page);
+        std::vector<std::string> faults;
+        CheckPlacement(frame, faults);
+        CheckEveryTab(frame->GetPageBook()->GetPage(size_t(page)),
+                      frame->GetPageBook()->GetPage(size_t(page)), faults);
+        for (const std::string& fault : faults)
+            ADD_FAILURE() << fault;
+    }
+}
