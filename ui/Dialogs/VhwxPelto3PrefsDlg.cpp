@@ -18,6 +18,8 @@
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 namespace
 {
 enum
@@ -153,6 +155,9 @@ VhwxPelto3PrefsDlg::VhwxPelto3PrefsDlg(wxWindow* parent)
 void VhwxPelto3PrefsDlg::BuildContent()
 {
     wxSizer* sizer = PreferencesDialogLayout(this, false, false);
+    // The layout's 30 pixels are too narrow for the toolkit's button to show its "...".
+    if (wxWindow* choose = FindWindow(kChooseFolder))
+        choose->SetMinSize(wxSize(std::max(30, choose->GetBestSize().x), -1));
     DisableAndHide(FindWindow(kOverwriteReports));
     if (m_Partner)
     {

@@ -57,8 +57,9 @@ wxSizer* PreferencesDialogLayout(wxWindow* parent, bool callFit, bool setSizer)
     VhLayoutAdd(grid, new wxStaticText(parent, 10586, "Default report save path:"), 0, kCaption);
     auto* path = new wxBoxSizer(wxHORIZONTAL);
     VhLayoutAdd(path, new wxTextCtrl(parent, 10587, "", wxDefaultPosition, wxSize(80, -1)), 1);
+    // Apart from the group's right border, as the field beside it is.
     VhLayoutAdd(path, new wxButton(parent, 10588, "...", wxDefaultPosition, wxSize(30, -1)), 0,
-                wxALIGN_CENTER);
+                wxALIGN_CENTER | wxRIGHT);
     VhLayoutAdd(grid, path, 0, wxEXPAND | wxALIGN_CENTER_VERTICAL);
     auto* format = new wxBoxSizer(wxVERTICAL);
     gPrefsReportFormatSizer = format;

@@ -14,6 +14,7 @@
 #include <wx/choice.h>
 #include <wx/dirdlg.h>
 #include <wx/radiobut.h>
+#include <wx/statbox.h>
 #include <wx/textctrl.h>
 
 #include <filesystem>
@@ -192,6 +193,27 @@ TEST_F(VhwxPelto3PrefsDlgTest, CancelAfterChoosingAFolderStoresNothing)
     EXPECT_FALSE(saved);
     EXPECT_FALSE(dialog.IsShown());
     VhSetDirDialogReader(previous);
+}
+
+// The toolkit's button needs more than the layout's 30 pixels to show "...", and it keeps apart
+// from the right border of its group.
+TEST_F(VhwxPelto3PrefsDlgTest, TheFolderButtonShowsItsDotsInsideItsGroup)
+{
+    VhwxPelto3PrefsDlg dialog(nullptr);
+    dialog.Show();
+    VhwxSettle();
+    wxWindow* button = dialog.FindWindow(10588);
+    ASSERT_NE(button, nullptr);
+    EXPECT_GE(button->GetSize().x, 30);
+    EXPECT_GE(button->GetSize().x, button->GetBestSize().x) << "room for its label";
+    const wxStaticBox* group = nullptr;
+    for (const wxWindow* child : dialog.GetChildren())
+        if (auto* box = dynamic_cast<const wxStaticBox*>(child);
+            box && box->GetRect().Contains(button->GetRect()))
+            group = box;
+    ASSERT_NE(group, nullptr);
+    EXPECT_GE(group->GetRect().GetRight() - button->GetRect().GetRight(), 5);
+    dialog.Hide();
 }
 
 TEST_F(VhwxPelto3PrefsDlgTest, LabelsFromTheLanguageTable)

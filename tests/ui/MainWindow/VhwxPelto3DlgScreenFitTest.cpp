@@ -114,12 +114,18 @@ TEST_F(VhwxPelto3DlgScreenFitTest, OnA1366By768ScreenEveryPageFitsWithoutControl
         SCOPED_TRACE(page);
         frame->ShowPage(page);
         frame->Layout();
-        VhwxSettle();
         EXPECT_EQ(frame->GetCurrentPage(), page);
+        // The X server places the pages when it has answered, later on a loaded machine.
         std::vector<std::string> faults;
-        CheckPlacement(frame, faults);
-        CheckEveryTab(frame->GetPageBook()->GetPage(size_t(page)),
-                      frame->GetPageBook()->GetPage(size_t(page)), faults);
+        VhwxSettleUntil(
+            [&]
+            {
+                faults.clear();
+                CheckPlacement(frame, faults);
+                CheckEveryTab(frame->GetPageBook()->GetPage(size_t(page)),
+                              frame->GetPageBook()->GetPage(size_t(page)), faults);
+                return faults.empty();
+            });
         for (const std::string& fault : faults)
             ADD_FAILURE() << fault;
     }
