@@ -262,7 +262,7 @@ extern "C" int32_t VhLinkProfiles(VhFileSpecRef link, VhFileSpecRef source,
                 callBack.SetProgress(1.0);
             }
             const VhFileSpec linkFile = VhFileSpecFromRef(link);
-            profile->SetDescriptionTag(linkFile.GetFileName());
+            profile->SetDescriptionTag(linkFile.GetBaseName());
             profile->SetCopyrightTag(VhString(VhICCDefaultCopyright));
             profile->AddSequenceDescTag();
             profile->SetRenderingIntent(intent);
@@ -309,7 +309,7 @@ extern "C" int32_t VhLinkProfilesEx(VhFileSpecRef link, VhFileSpecRef source,
             callBack.SetProgress(1.0);
             const VhFileSpec linkFile = VhFileSpecFromRef(link);
             VhObjectPtr<VhICCDeviceProfileLink> profile(new VhICCDeviceProfileLink(), true);
-            profile->SetDescriptionTag(linkFile.GetFileName());
+            profile->SetDescriptionTag(linkFile.GetBaseName());
             profile->SetCopyrightTag(VhString(VhICCDefaultCopyright));
             profile->AddSequenceDescTag();
             profile->SetRenderingIntent(kLinkExAbsolute);

@@ -222,7 +222,8 @@ void AmbrixProfiler::SaveProfileToFile(const VhFileSpec& spec)
                           .CStr());
         return;
     }
-    m_Profile.SetDescriptionTag(GetOption("Description", spec.GetFileName()));
+    // A profile names itself as its file does, without the extension.
+    m_Profile.SetDescriptionTag(GetOption("Description", spec.GetBaseName()));
     const int32_t format = GetOption("ProfileFormat", "0").ToLong();
     const int32_t version = (format & VhICCWriteVersion2)   ? VhICCWriteVersion2
                             : (format & VhICCWriteVersion4) ? VhICCWriteVersion4

@@ -18,6 +18,7 @@
 #include "VhICCTools.h"
 #include "VhLanguage.h"
 #include "VhObjectPtr.h"
+#include "VhProfilingSaveTools.h"
 #include "VhRenderingIntent.h"
 #include "VhSeparationByName.h"
 #include "VhSystem.h"
@@ -551,9 +552,15 @@ void VhAppDeviceLinkWindow2::UpdateControls()
     DrawCompressionGraph();
     UpdateExceptionSamples();
 
-    m_SaveSpec.SetValue("$[PRESET_NAME]", m_Presets.GetCurrentIndex() >= 0
-                                              ? m_Presets.GetValue("Name", "")
-                                              : VhString());
+    const VhString preset =
+        m_Presets.GetCurrentIndex() >= 0 ? m_Presets.GetValue("Name", "") : VhString();
+    if (m_SrcProfile.HasFileName())
+        m_SaveSpec.SetValue("$[SRC_NAME]",
+                            VhNameWithoutPresetSuffix(m_SrcProfile.GetBaseName(), preset));
+    if (m_DstProfile.HasFileName())
+        m_SaveSpec.SetValue("$[DST_NAME]",
+                            VhNameWithoutPresetSuffix(m_DstProfile.GetBaseName(), preset));
+    m_SaveSpec.SetValue("$[PRESET_NAME]", preset);
     SendToWindow(VhDeviceLinkProfileName, 0, m_SaveSpec.GetFileName());
 }
 

@@ -15,6 +15,7 @@
 #include "VhICCTools.h"
 #include "VhObjectPtr.h"
 #include "VhProfileList.h"
+#include "VhProfilingSaveTools.h"
 #include "VhSystem.h"
 
 #include <cmath>
@@ -304,10 +305,11 @@ void VhAppInkSaveWindow::UpdateControls()
     if (shownTotal.ToDouble() < 200.0 && m_InkSaveMode < 3) optionMask |= KeepSecondaries;
     SendToWindow(VhSupportsCommand, VhInkSaveOptions, "", optionMask);
 
-    m_SaveSpec.SetValue("$[SRC_NAME]", m_SrcProfile.GetBaseName());
-    m_SaveSpec.SetValue("$[PRESET_NAME]", m_Presets.GetCurrentIndex() >= 0
-                                              ? m_Presets.GetValue("Name", "")
-                                              : VhString());
+    const VhString preset =
+        m_Presets.GetCurrentIndex() >= 0 ? m_Presets.GetValue("Name", "") : VhString();
+    m_SaveSpec.SetValue("$[SRC_NAME]",
+                        VhNameWithoutPresetSuffix(m_SrcProfile.GetBaseName(), preset));
+    m_SaveSpec.SetValue("$[PRESET_NAME]", preset);
     SendToWindow(VhDeviceLinkProfileName, 0, m_SaveSpec.GetFileName());
 }
 

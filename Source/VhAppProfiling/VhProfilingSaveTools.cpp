@@ -156,3 +156,12 @@ bool VhReadProfilerOptionText(void* profiler, const char* key, VhString& value)
     value = static_cast<AmbrixProfiler*>(profiler)->GetOptions().GetString(key, "");
     return !value.IsEmpty();
 }
+
+VhString VhNameWithoutPresetSuffix(const VhString& baseName, const VhString& presetName)
+{
+    const VhString suffix = "_" + presetName;
+    if (presetName.IsEmpty() || baseName.Length() <= suffix.Length() ||
+        baseName.Mid(baseName.Length() - suffix.Length()) != suffix)
+        return baseName;
+    return baseName.Left(baseName.Length() - suffix.Length());
+}

@@ -44,6 +44,10 @@ int32_t VhSaveEngineProfile(void* profiler, const VhFileSpec& target);
 // Asks 1004 whether the existing file may be overwritten; no answer at all counts as Cancel, so
 // nothing is overwritten without consent.
 bool VhAskOverwriteFile(const VhFileSpec& target);
+// A profile's base name as a part of a new name that ends with the preset's name: without that
+// name once more at its end ("FOGRA39L_Default" with the preset "Default" gives "FOGRA39L"), so
+// that the new name carries the preset once.
+VhString VhNameWithoutPresetSuffix(const VhString& baseName, const VhString& presetName);
 // The file a saving window writes: the partner edition's "Tolmar-" prefix, the place in the
 // profile folders, and the question before an existing file is replaced. Answers 0, VhCancel, or
 // the error's code with its text in message.

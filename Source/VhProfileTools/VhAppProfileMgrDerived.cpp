@@ -36,7 +36,7 @@ bool VhAppProfileMgrWindow::DerivedProfileSpec(const VhFileSpec& source, const c
 
 void VhAppProfileMgrWindow::WriteDerivedProfile(VhICCProfile& profile, const VhFileSpec& target)
 {
-    profile.SetDescriptionTag(target.GetFileName());
+    profile.SetDescriptionTag(target.GetBaseName());
     profile.SetCopyrightTag(m_ProfileCopyright);
     profile.GetHeader().creator = DerivedCreator(m_ProfileCreator);
     profile.WriteFile(target, 0, false);
@@ -87,7 +87,7 @@ void VhAppProfileMgrWindow::DuplicateProfiles(const VhString& rows)
         copy.ApplyTypeExtension();
         VhObjectPtr<VhICCProfile> profile(new VhICCProfile(), true);
         profile->ReadFile(source, VhICCReadAll);
-        profile->SetDescriptionTag(copy.GetFileName());
+        profile->SetDescriptionTag(copy.GetBaseName());
         profile->WriteFile(copy, 0, false);
         lastCopy = copy;
     }

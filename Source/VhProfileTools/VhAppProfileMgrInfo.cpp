@@ -333,7 +333,7 @@ void VhAppProfileMgrWindow::SaveProfile(bool ask, const VhString& path)
     if (!path.IsEmpty()) target.SetPath(path);
     if (!ask)
     {
-        if (!path.IsEmpty()) m_Profile->SetDescriptionTag(target.GetFileName());
+        if (!path.IsEmpty()) m_Profile->SetDescriptionTag(target.GetBaseName());
         WriteProfile(target);
     }
     else

@@ -27,7 +27,7 @@ void VhMakeBatchPreviewProfile(const VhFileSpec& profileSpec, bool overwrite)
     VhObjectPtr<VhICCProfile> source(new VhICCProfile(), true);
     source->ReadFile(profileSpec, VhICCReadAll);
     VhObjectPtr<VhICCProfilePrtr> preview(VhAppProfileMgrWindow::NewPreviewProfile(*source), true);
-    preview->SetDescriptionTag(target.GetFileName());
+    preview->SetDescriptionTag(target.GetBaseName());
     preview->WriteFile(target, 0, false);
 }
 

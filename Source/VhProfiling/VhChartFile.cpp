@@ -297,7 +297,7 @@ void VhWriteNamedColorProfile(const VhColorChart& chart, const VhFileSpec& spec)
     VhObjectPtr<VhICCProfileAuto> profile(new VhICCProfileAuto, true);
     profile->BuildNamedColorProfile(device, pcs, names);
     profile->SetCopyrightTag(VhString(VhICCDefaultCopyright));
-    profile->SetDescriptionTag(spec.GetFileName());
+    profile->SetDescriptionTag(spec.GetBaseName());
     if (!reference.IsEmpty())
     {
         VhObjectPtr<VhICCSequenceIdentifierTag> ids(

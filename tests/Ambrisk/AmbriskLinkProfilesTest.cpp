@@ -156,7 +156,7 @@ TEST(AmbriskLinkProfilesTest, LinksOfTwoProfilesReadBackByLittleCMS)
         char description[256] = {};
         cmsGetProfileInfoASCII(read, cmsInfoDescription, "en", "US", description,
                                sizeof description);
-        EXPECT_STREQ(description, "link.icc");
+        EXPECT_STREQ(description, "link");
         cmsCloseProfile(read);
 
         const std::vector<std::vector<double>> linked =

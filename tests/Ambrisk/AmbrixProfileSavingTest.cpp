@@ -179,7 +179,7 @@ TEST(AmbrixProfileSavingTest, NothingSetGivesTheDefaultHeaderAndSettings)
     EXPECT_EQ(attributes, 0u);
     EXPECT_EQ(MlucText(lcms.h, cmsSigCopyrightTag), AmbrixDefaultCopyright);
     // Saving names the profile after its file.
-    EXPECT_EQ(MlucText(lcms.h, cmsSigProfileDescriptionTag), "defaults.icc");
+    EXPECT_EQ(MlucText(lcms.h, cmsSigProfileDescriptionTag), "defaults");
     for (const char* absent : {"info", "targ", "trg2"})
         EXPECT_FALSE(cmsIsTag(lcms.h, TagSig(absent))) << absent;
 
@@ -848,7 +848,7 @@ TEST(AmbrixProfileSavingTest, EngineSaveComputesAndWrites)
         LcmsProfile lcms(target);
         ASSERT_TRUE(lcms.h);
         EXPECT_EQ(cmsGetEncodedICCversion(lcms.h), 0x04200000u);
-        EXPECT_EQ(MlucText(lcms.h, cmsSigProfileDescriptionTag), "engine.icc");
+        EXPECT_EQ(MlucText(lcms.h, cmsSigProfileDescriptionTag), "engine");
     }
     const std::string written = VhReadTestFile(target);
     // A save that fails keeps the file before it and names the failure.

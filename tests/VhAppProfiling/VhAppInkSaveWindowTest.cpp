@@ -898,3 +898,35 @@ TEST_F(VhAppInkSaveWindowTest, DeletingTheEditedSettingsGoesBackToTheShippedPres
     Send(12196);
     EXPECT_EQ(Last(VhInkSaveMethod).value1, window->GetInkSaveMode());
 }
+
+// A profile named after the preset already, such as the printer profile the same preset made,
+// gives a link name that carries the preset once.
+TEST_F(VhAppInkSaveWindowTest, TheDefaultNameCarriesThePresetOnce)
+{
+    InstallProfiles();
+    fs::copy_file(InkSaveProfileFolder() / "FOGRA29L.icc",
+                  InkSaveProfileFolder() / "FOGRA29L_Fixed.icc");
+    VhProfileListMgr::Instance()->SetDirty(true);
+    Open();
+    struct NameRow
+    {
+        const char* profile;
+        const char* name;
+    };
+    const NameRow rows[] = {
+        {"FOGRA29L.icc", "FOGRA29L_Fixed.icc"},
+        {"FOGRA29L_Fixed.icc", "FOGRA29L_Fixed.icc"},
+        {"TR003.icc", "TR003_Fixed.icc"},
+    };
+    for (const NameRow& row : rows)
+    {
+        SCOPED_TRACE(row.profile);
+        int32_t index = -1;
+        for (const auto& message : ui.WithCommand(VhDeviceLinkICCDst))
+            if (message.text == row.profile) index = message.value1;
+        ASSERT_GE(index, 0);
+        Send(VhDeviceLinkICCDst, index);
+        EXPECT_EQ(Preset("Name"), "Fixed");
+        EXPECT_EQ(Last(VhDeviceLinkProfileName).text, row.name);
+    }
+}

@@ -100,7 +100,7 @@ TEST(VhAppProfileMgrDerived, GrayPreviewAndCopies)
     DerivedSend(*model, VhConvertToGrayProfile, press);
     ASSERT_TRUE(fs::exists(gray));
     EXPECT_TRUE(window.questions.empty());
-    EXPECT_EQ(DerivedDescription(gray), "Press_gray.icc");
+    EXPECT_EQ(DerivedDescription(gray), "Press_gray");
     const std::string grayBytes = VhReadTestFile(gray);
     EXPECT_EQ(grayBytes.substr(16, 4), "GRAY");
     EXPECT_EQ(grayBytes.substr(12, 4), "prtr");
@@ -122,11 +122,11 @@ TEST(VhAppProfileMgrDerived, GrayPreviewAndCopies)
     window.questions.clear();
     ASSERT_TRUE(model->MakePreviewProfile(model->GetProfileSpec(), false));
     ASSERT_TRUE(fs::exists(preview));
-    EXPECT_EQ(DerivedDescription(preview), "Press_preview.icc");
+    EXPECT_EQ(DerivedDescription(preview), "Press_preview");
     VhWriteTestFile(preview, "old");
     EXPECT_TRUE(model->MakePreviewProfile(model->GetProfileSpec(), true));
     EXPECT_TRUE(window.questions.empty());
-    EXPECT_EQ(DerivedDescription(preview), "Press_preview.icc");
+    EXPECT_EQ(DerivedDescription(preview), "Press_preview");
     EXPECT_GE(DerivedRowOf(*model, "Press_preview.icc"), 0);
 
     // Copies beside the source; the second replaces the first, and the copy is selected.
@@ -139,7 +139,7 @@ TEST(VhAppProfileMgrDerived, GrayPreviewAndCopies)
         DerivedSend(*model, VhProfileMgrDuplicate, DerivedRowOf(*model, "Press.icc"),
                     std::to_string(DerivedRowOf(*model, "Press.icc")));
         ASSERT_TRUE(fs::exists(copy));
-        EXPECT_EQ(DerivedDescription(copy), "Press Copy.icc");
+        EXPECT_EQ(DerivedDescription(copy), "Press Copy");
         const int32_t row = DerivedRowOf(*model, "Press Copy.icc");
         ASSERT_GE(row, 0);
         EXPECT_EQ(model->GetSelectedIndex(), row);

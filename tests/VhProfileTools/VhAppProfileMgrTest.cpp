@@ -690,7 +690,7 @@ TEST(VhAppProfileMgr, SmoothSaveCopyAndRevert)
     VhICCProfile smoothedProfile;
     smoothedProfile.ReadFile(MgrSpec(smoothed), VhICCReadAll);
     VhString description;
-    EXPECT_EQ(VhTestStr(smoothedProfile.GetDescription(description)), "smoothed copy.icc");
+    EXPECT_EQ(VhTestStr(smoothedProfile.GetDescription(description)), "smoothed copy");
     EXPECT_EQ(MgrTagBytes(noisy), beforeTags);
     const std::map<std::string, std::string> afterTags = MgrTagBytes(smoothed);
     ASSERT_EQ(afterTags.size(), beforeTags.size());
