@@ -5,6 +5,7 @@
 #include "VhCommandNames.h"
 #include "VhDebug.h"
 #include "VhDebugOutputStream.h"
+#include "VhErrorText.h"
 #include "VhGlobalData.h"
 #include "VhLanguage.h"
 #include "VhModuleMgr.h"
@@ -175,7 +176,8 @@ void VhApplication::ShowError(const VhError& error, int32_t target)
     const int32_t code = error.GetCode();
     const bool noOffset = code == VhSettingLocked || static_cast<uint32_t>(code) > 9999;
     const int32_t value1 = noOffset ? 0 : code + 10000;
-    SendToUI(VhCommMessage(VhShowAlert, target, value1, error.GetMessage(), code));
+    // The user reads the message; its code, file and line went to the log when it was made.
+    SendToUI(VhCommMessage(VhShowAlert, target, value1, VhErrorUserText(error), code));
 }
 
 VhString VhApplication::Translate(const VhString& text)

@@ -8,6 +8,7 @@
 #include "VhDataBase.h"
 #include "VhDebug.h"
 #include "VhError.h"
+#include "VhErrorText.h"
 #include "VhGlobalData.h"
 #include "VhICCProfile.h"
 #include "VhLanguage.h"
@@ -26,6 +27,8 @@ VhAppABXBatchProfiler* g_BatchProfiler = nullptr;
 int32_t g_BatchJobCounter = 0;
 // The last progress text of the status line.
 VhString g_BatchLastProgress;
+// What the last job to end left: the file it wrote, or why it failed.
+VhString g_BatchLastOutcome;
 
 // Opens the batch window; the message names the model's handle.
 constexpr int32_t BatchWindowOpen = 6100;
@@ -357,13 +360,16 @@ bool VhAppABXBatchProfiler::JobState(Job& job, int32_t& running, VhString& text,
         const VhError error = thread->GetError();
         if (error.GetCode() != 0)
         {
-            text = VhString::Format("%d", int(error.GetCode()) + 10000);
+            // The user reads why, not the code; the code, file and line are in the log.
+            text = VhTranslateText("[!]") + " " + VhErrorUserText(error);
             job.status |= Failed;
+            g_BatchLastOutcome = text;
         }
         else
         {
             progress = 1000;
             VhProfileListMgr::Instance()->SetDirty(true);
+            g_BatchLastOutcome = "{{SAVED}} " + job.profileSpec.GetNativePath();
         }
         job.profilerThread = nullptr;
         thread->Release();
@@ -398,10 +404,13 @@ void VhAppABXBatchProfiler::RunJobs(const VhCommMessage& message)
     for (const Job& job : m_Jobs)
     {
         if (job.status & Done) ++done;
-        if (job.status & Failed) ++failed;
+        if (job.status & (Failed | SideFailed)) ++failed;
     }
     if (m_Jobs.empty())
+    {
         g_BatchLastProgress = "";
+        g_BatchLastOutcome = "";
+    }
     else if (done == int32_t(m_Jobs.size()))
         g_BatchLastProgress =
             failed == 0 ? VhString("{{SUCCESS}}") : VhString::Format("%d {{FAILED}}", int(failed));
@@ -411,6 +420,7 @@ void VhAppABXBatchProfiler::RunJobs(const VhCommMessage& message)
     VhString status = VhString::Format("< {{PROFILE}} %d/%d", int(done), int(count));
     if (!g_BatchLastProgress.IsEmpty()) status += " - " + g_BatchLastProgress;
     status += " >";
+    if (!g_BatchLastOutcome.IsEmpty()) status += " " + g_BatchLastOutcome;
     SendToWindow(VhABXBatchProfilerStatus, 0, status, 0);
     SendButtons();
     RemoveMarkedJobs();
@@ -547,13 +557,18 @@ void VhAppABXBatchProfiler::SideWork(Job& job, bool preview, VhString& text)
         job.options &= ~((1 << 2) | (1 << 3));
     }
     if (error.GetCode() != 0)
-        text = VhTranslateText("[!]") + " " + error.GetText();
-    else if (preview)
-        text = "Preview profile saved.";
+    {
+        text = VhTranslateText("[!]") + " " + VhErrorUserText(error);
+        job.status |= SideFailed;
+        g_BatchLastOutcome = text;
+    }
     else
     {
-        text = "Saved report.";
-        job.reportSpec = thread->GetReportSpec();
+        job.status &= ~SideFailed;
+        const VhFileSpec written = preview ? VhPreviewProfileSpec(job.profileSpec)
+                                           : (job.reportSpec = thread->GetReportSpec());
+        text = preview ? "Preview profile saved." : "Saved report.";
+        g_BatchLastOutcome = "{{SAVED}} " + written.GetNativePath();
     }
     EndSideThread(job);
 }

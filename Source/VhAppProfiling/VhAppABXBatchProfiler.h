@@ -28,6 +28,9 @@ public:
     static constexpr int32_t PreviewToMake = 1 << 6;
     static constexpr int32_t ResultToOpen = 1 << 7;
     static constexpr int32_t Failed = 1 << 8;
+    // Its report or preview profile failed: the job counts as failed on the status line until a
+    // later one is made.
+    static constexpr int32_t SideFailed = 1 << 9;
 
     struct Job
     {

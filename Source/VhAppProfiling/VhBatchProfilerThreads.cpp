@@ -1,5 +1,6 @@
 #include "VhBatchProfilerThreads.h"
 
+#include "AmbrixProfiler.h"
 #include "VhApplication.h"
 #include "VhError.h"
 #include "VhMathTools.h"
@@ -24,9 +25,16 @@ VhBatchComputeFunction BatchComputeFunction()
     return g_BatchCompute;
 }
 
+// The built-in computation itself rather than its C entry, which answers a code alone: the job's
+// row shows the computation's own message.
 int32_t EngineBatchCompute(VhProfilerRef profiler, VhICCProfileRef profile, VhProgress* progress)
 {
-    return VhCalcProfile(profiler, profile, &VhProgressCallback, progress);
+    if (!profiler || !profile) VH_THROW_MSG(VhArgErr, "The job has no profiler to compute");
+    VhCallBackProgress callBack(&VhProgressCallback, progress);
+    AmbrixProfiler* computer = static_cast<AmbrixProfiler*>(profiler);
+    computer->CalcProfileByType(&callBack);
+    *static_cast<VhICCProfile*>(profile) = computer->GetProfile();
+    return 0;
 }
 
 // The program of "ProfileManagerExe", read on the dispatching thread: the application data is
@@ -81,7 +89,15 @@ void VhAmbrixProfilerThread::Run()
         result = compute ? compute(m_Profiler, profile, this)
                          : EngineBatchCompute(m_Profiler, profile, this);
         // A profile that cannot be written is a failed job, not a finished one.
-        if (result == 0) result = VhWriteEngineProfile(profile, m_ProfileSpec, m_ProfileFormat);
+        if (result == 0)
+        {
+            result = VhWriteEngineProfile(profile, m_ProfileSpec, m_ProfileFormat);
+            if (result != 0)
+                throw VhError(
+                    result,
+                    ("The profile could not be written to " + m_ProfileSpec.GetPath()).CStr(),
+                    __FILE__, __LINE__);
+        }
     }
     catch (...)
     {
@@ -89,8 +105,8 @@ void VhAmbrixProfilerThread::Run()
         throw;
     }
     VhFreeICCProfileRef(profile);
-    if (result != 0) throw VhError(result, VhString::Format("Error = %d", result).CStr(), __FILE__,
-                                   __LINE__);
+    // A computation that answered a code alone leaves the user the code's sentence.
+    if (result != 0) throw VhError(result, nullptr, __FILE__, __LINE__);
     StartProfileManager();
 }
 

@@ -14,7 +14,8 @@ using VhBatchComputeFunction =
     std::function<int32_t(VhProfilerRef profiler, VhICCProfileRef profile, VhProgress* progress)>;
 
 // Computes one job's profile on its own thread and writes it. Owns the profiler from
-// construction on; the error record holds the computation's or the write's code.
+// construction on; the error record holds the computation's or the write's error with its
+// message.
 class VhAmbrixProfilerThread : public VhProgressThread
 {
 public:

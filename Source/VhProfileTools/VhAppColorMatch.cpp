@@ -451,6 +451,26 @@ void VhAppColorMatch::SendProfileLists()
     UpdateUI();
 }
 
+void VhAppColorMatch::SetSourceFile(const VhFileSpec& image)
+{
+    // A file without a reader would show nothing: no preview, no profiles, no word why.
+    VhObjectPtr<VhPixMap> reader(VhPixMap::CreateForFile(image), true);
+    if (VhSystem::FileExists(image) && !reader.Get())
+        VH_THROW_MSG(
+            VhFormatErr,
+            ("\"" + image.GetFileName() +
+             "\" is no image this window converts: it reads TIFF, JPEG and Photoshop files")
+                .CStr());
+    m_SourceFile = image;
+    m_DestinationFile = MakeDestinationSpec(m_SourceFile);
+    BuildProfileLists();
+    SelectImageProfile();
+    SendProfileLists();
+    UpdatePreview();
+    SendStatus(VhString(""));
+    ResetProgress();
+}
+
 void VhAppColorMatch::UpdatePreview()
 {
     m_Preview = VhObjectPtr<VhPixMap>();
@@ -724,14 +744,7 @@ int32_t VhAppColorMatch::HandleMessage(const VhCommMessage& message)
         }
         break;
     case VhColorMatchSrcFile:
-        m_SourceFile = VhFileSpec(message.GetText());
-        m_DestinationFile = MakeDestinationSpec(m_SourceFile);
-        BuildProfileLists();
-        SelectImageProfile();
-        SendProfileLists();
-        UpdatePreview();
-        SendStatus(VhString(""));
-        ResetProgress();
+        SetSourceFile(VhFileSpec(message.GetText()));
         break;
     case VhColorMatchDstFile:
         ChooseDestination(message.GetText());

@@ -44,6 +44,9 @@ public:
     void ResetProgress();
     void ConvertImage();
     void ChooseDestination(const VhString& path);
+    // The image becomes the source; a file of no image kind the window reads is refused with the
+    // reason, and the source before it stays. A path without a file clears the source.
+    void SetSourceFile(const VhFileSpec& image);
 
     const VhFileSpec& GetSourceFile() const { return m_SourceFile; }
     const VhFileSpec& GetDestinationFile() const { return m_DestinationFile; }

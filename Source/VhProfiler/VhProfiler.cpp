@@ -14,8 +14,10 @@
 #include "VhDebug.h"
 #include "VhDerivedProfiles.h"
 #include "VhDisplayTrafoSource.h"
+#include "VhErrorText.h"
 #include "VhFileSpec.h"
 #include "VhGlobalData.h"
+#include "VhICCProfileInfo.h"
 #include "VhICCProfilePrtr.h"
 #include "VhICCTagNamedColor.h"
 #include "VhInstalledProfiles.h"
@@ -42,6 +44,9 @@
 
 namespace
 {
+// Tools > Decrypt ICC-Profile, with the chosen profile's path.
+constexpr int32_t kDecryptProfileCommand = 12400;
+
 bool StartsWith(const VhString& text, const char* prefix)
 {
     const VhString start(prefix);
@@ -153,6 +158,11 @@ int32_t VhProfiler::HandleMessage(const VhCommMessage& message)
         ConvertToGrayProfile(message);
         return 0;
     }
+    if (message.GetCommand() == kDecryptProfileCommand)
+    {
+        ShowDecryptedProfile(message.GetText());
+        return 0;
+    }
     if (VhDispatchCommand(*this, message)) return 0;
     return VhApplication::HandleMessage(message);
 }
@@ -173,6 +183,29 @@ void VhProfiler::ConvertToGrayProfile(const VhCommMessage&)
     profile->SetDescriptionTag(target.GetFileName());
     profile->WriteFile(target, 0, true);
     VhProfileListMgr::Instance()->SetDirty(true);
+}
+
+void VhProfiler::ShowDecryptedProfile(const VhString& path)
+{
+    const VhFileSpec spec(path);
+    VhICCProfile profile;
+    try
+    {
+        profile.ReadFile(spec, VhICCReadAll);
+    }
+    catch (const VhError& error)
+    {
+        const VhString reason = "\"" + spec.GetFileName() +
+                                "\" cannot be read as an ICC profile: " + VhErrorUserText(error);
+        VH_THROW_MSG(error.GetCode() == VhCancel ? VhFormatErr : error.GetCode(), reason.CStr());
+    }
+    VhDataBase settings;
+    VhGetProfileInfo(settings, profile, nullptr);
+    const VhString text =
+        settings.GetCount() == 0
+            ? "\"" + spec.GetFileName() + "\" carries no settings of this program to decrypt."
+            : spec.GetFileName() + ":\n" + settings.ToText();
+    SendToUI(VhCommMessage(VhInformationMessage, 0, 0, text, 0));
 }
 
 void VhProfiler::Init(const VhString& applicationName)
@@ -226,7 +259,7 @@ void VhProfiler::Init(const VhString& applicationName)
     }
     catch (const VhError& error)
     {
-        SendToUI(VhCommMessage(VhShowError, 0, 0, VhString(error.GetMessage()), 0));
+        SendToUI(VhCommMessage(VhShowError, 0, 0, VhErrorUserText(error), 0));
     }
 
     if (VhGlobalDataGetBool("KelvanorOEM", false, false))

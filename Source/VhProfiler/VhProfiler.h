@@ -29,6 +29,9 @@ public:
     // the profile's gray version there, described by the output file's name. A dialog without an
     // answer ends it without a file.
     virtual void ConvertToGrayProfile(const VhCommMessage& message);
+    // Tools > Decrypt ICC-Profile: the settings the profile carries in its private tag, shown to
+    // the user; a file that is no profile, or one without such settings, is answered why.
+    virtual void ShowDecryptedProfile(const VhString& path);
 };
 
 // The size above which the log file is shortened at start.

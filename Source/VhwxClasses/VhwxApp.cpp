@@ -3,6 +3,7 @@
 #include "VhDataBase.h"
 #include "VhDebug.h"
 #include "VhError.h"
+#include "VhErrorText.h"
 #include "VhLanguage.h"
 #include "VhwxEngine.h"
 #include "VhwxRadioBoxDialog.h"
@@ -70,13 +71,15 @@ int VhwxApp::OnExit()
 bool VhwxApp::OnExceptionInMainLoop()
 {
     VhString text;
+    VhString logged;
     try
     {
         throw;
     }
     catch (const VhError& error)
     {
-        text = error.GetMessage();
+        text = VhErrorUserText(error);
+        logged = error.GetMessage();
     }
     catch (const std::exception& error)
     {
@@ -86,7 +89,7 @@ bool VhwxApp::OnExceptionInMainLoop()
     {
         text = "Unknown error";
     }
-    VhDebugPrintf(3, "Event handler failed: %s\n", text.CStr());
+    VhDebugPrintf(3, "Event handler failed: %s\n", (logged.IsEmpty() ? text : logged).CStr());
     ShowMessageBox(nullptr, text, VhShowError, wxDefaultPosition, false);
     return true;
 }

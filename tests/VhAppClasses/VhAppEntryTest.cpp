@@ -36,31 +36,35 @@ struct ErrorCase
     bool shown;
     int32_t value1;
     int32_t value2;
-    std::string textStart;
+    // What the user reads: the message, without the code, the file or the line.
+    std::string text;
 };
 
 TEST(VhAppEntryTest, FailuresReachTheUserInterfaceAsAlerts)
 {
     const ErrorCase cases[] = {
         {"engine error", [] { throw VhError(5, "broken buffer", "x.cpp", 0); }, 5, true, 10005, 5,
-         "Error=5 (broken buffer)"},
+         "broken buffer"},
         {"engine error with a line", [] { throw VhError(7, "index", "x.cpp", 12); }, 7, true, 10007,
-         7, "Error=7 (index, 12)"},
+         7, "index"},
+        {"a bare throw reads as a sentence for its code",
+         [] { throw VhError(VhMissingICCTag, "VhMissingICCTag", "x.cpp", 340); }, 32, true, 10032,
+         32, "The profile lacks a tag this work needs"},
         {"locked setting shows its text alone",
          [] { throw VhError(VhSettingLocked, "This setting cannot be changed", "x.cpp", 3); }, 72,
          true, 0, 72, "This setting cannot be changed"},
         {"code 9999 still offset", [] { throw VhError(9999, "big", "x.cpp", 0); }, 9999, true,
-         19999, 9999, "Error=9999 (big)"},
+         19999, 9999, "big"},
         {"code 10000 not offset", [] { throw VhError(10000, "bigger", "x.cpp", 0); }, 10000, true,
-         0, 10000, "Error=10000 (bigger)"},
+         0, 10000, "bigger"},
         {"negative code not offset", [] { throw VhError(-3, "minus", "x.cpp", 0); }, -3, true, 0,
-         -3, "Error=-3 (minus)"},
+         -3, "minus"},
         {"user cancel is silent", [] { throw VhError(VhCancel, "VhCancel", "x.cpp", 1); }, 56,
          false, 0, 0, ""},
         {"code 0 is silent", [] { throw VhError(0, "none", "x.cpp", 1); }, 0, false, 0, 0, ""},
         {"standard exception", [] { throw std::runtime_error("disk on fire"); }, -1, true, 10002, 2,
-         "Error=2 (disk on fire, "},
-        {"anything else", [] { throw 42; }, -1, true, 10002, 2, "Error=2 (Unknown error, "},
+         "disk on fire"},
+        {"anything else", [] { throw 42; }, -1, true, 10002, 2, "Unknown error"},
         {"no failure", [] {}, 0, false, 0, 0, ""},
     };
     VhApplication application;
@@ -78,7 +82,7 @@ TEST(VhAppEntryTest, FailuresReachTheUserInterfaceAsAlerts)
         EXPECT_EQ(alerts[0].target, 0);
         EXPECT_EQ(alerts[0].value1, row.value1);
         EXPECT_EQ(alerts[0].value2, row.value2);
-        EXPECT_EQ(alerts[0].text.substr(0, row.textStart.size()), row.textStart);
+        EXPECT_EQ(alerts[0].text, row.text);
     }
 }
 
@@ -129,6 +133,6 @@ TEST(VhAppEntryTest, ShowErrorAddressesTheGivenTarget)
     EXPECT_EQ(ui.messages[0].command, VhShowAlert);
     EXPECT_EQ(ui.messages[0].target, 77);
     EXPECT_EQ(ui.messages[0].value1, 10018);
-    EXPECT_EQ(ui.messages[0].text, "Error=18 (file)");
+    EXPECT_EQ(ui.messages[0].text, "file");
 }
 } // namespace

@@ -278,7 +278,9 @@ TEST_F(VhAppABXBatchProfilerTest, JobsRunOneAtATimeWithProgressInTenthsAndAFaile
     for (size_t index = 1; index < progress.size(); ++index)
         EXPECT_GT(progress[index], progress[index - 1]);
     EXPECT_EQ(progress.back(), 1000);
-    EXPECT_EQ(LastStatus(), "< {{PROFILE}} 1/3 - 100% >");
+    // The status line names the file the job wrote.
+    EXPECT_EQ(LastStatus(), "< {{PROFILE}} 1/3 - 100% > {{SAVED}} " +
+                                (BatchJobFolder() / "printer.icc").string());
     EXPECT_TRUE(fs::exists(BatchJobFolder() / "printer.icc"));
     EXPECT_EQ(LastRow(link), std::make_pair(std::string("Starting..."), -2));
 
@@ -286,8 +288,10 @@ TEST_F(VhAppABXBatchProfilerTest, JobsRunOneAtATimeWithProgressInTenthsAndAFaile
     Pass();
     FinishRunningJob();
     Pass();
-    EXPECT_EQ(LastRow(failing), std::make_pair(std::string("10009"), -2));
-    EXPECT_EQ(LastStatus(), "< {{PROFILE}} 3/3 - 1 {{FAILED}} >");
+    // A failed job reads why, in its row and on the status line, which counts it failed.
+    const std::string why = "[!] Something needed was not found";
+    EXPECT_EQ(LastRow(failing), std::make_pair(why, -2));
+    EXPECT_EQ(LastStatus(), "< {{PROFILE}} 3/3 - 1 {{FAILED}} > " + why);
     EXPECT_TRUE(fs::exists(BatchJobFolder() / "link.icc"));
     EXPECT_FALSE(fs::exists(BatchJobFolder() / "failing.icc"));
 }
@@ -298,7 +302,8 @@ TEST_F(VhAppABXBatchProfilerTest, AllJobsDoneWithoutFailureReportSuccess)
     Pass();
     FinishRunningJob();
     Pass();
-    EXPECT_EQ(LastStatus(), "< {{PROFILE}} 1/1 - {{SUCCESS}} >");
+    EXPECT_EQ(LastStatus(), "< {{PROFILE}} 1/1 - {{SUCCESS}} > {{SAVED}} " +
+                                (BatchJobFolder() / "only.icc").string());
 }
 
 TEST_F(VhAppABXBatchProfilerTest, TheColourSpaceLabelFollowsTheKind)
@@ -647,8 +652,12 @@ TEST_F(VhAppABXBatchProfilerTest, ATargetFolderThatCannotBeWrittenFailsTheJobWit
         const VhAppABXBatchProfiler::Job& job = batch->GetJobs()[0];
         EXPECT_EQ(job.status & VhAppABXBatchProfiler::Failed,
                   row.fails ? VhAppABXBatchProfiler::Failed : 0);
-        EXPECT_EQ(LastStatus(), row.fails ? "< {{PROFILE}} 1/1 - 1 {{FAILED}} >"
-                                          : "< {{PROFILE}} 1/1 - {{SUCCESS}} >");
+        const std::string written = (folder / "profile.icc").string();
+        EXPECT_EQ(LastStatus(),
+                  row.fails ? "< {{PROFILE}} 1/1 - 1 {{FAILED}} > [!] The profile could not be "
+                              "written to " +
+                                  written
+                            : "< {{PROFILE}} 1/1 - {{SUCCESS}} > {{SAVED}} " + written);
         EXPECT_EQ(VhProfileListMgr::Instance()->IsDirty(), !row.fails);
         EXPECT_EQ(fs::exists(folder / "profile.icc"), !row.fails);
         Select(std::to_string(job.id));
@@ -736,7 +745,8 @@ TEST_F(VhAppABXBatchProfilerTest, TwoThreadsComputeSideBySideAndOneIsStopped)
     Pass();
     EXPECT_EQ(LastRow(stopped), std::make_pair(std::string("Stopped."), -2));
     EXPECT_EQ(LastRow(finished), std::make_pair(std::string(""), 1000));
-    EXPECT_EQ(LastStatus(), "< {{PROFILE}} 1/2 - 100% >");
+    EXPECT_EQ(LastStatus(), "< {{PROFILE}} 1/2 - 100% > {{SAVED}} " +
+                                (BatchJobFolder() / "finished.icc").string());
     EXPECT_FALSE(fs::exists(BatchJobFolder() / "stopped.icc"));
     EXPECT_TRUE(fs::exists(BatchJobFolder() / "finished.icc"));
 }
@@ -901,6 +911,55 @@ TEST_F(VhAppABXBatchProfilerTest, ReportsPreviewsAndOpenRequestsFollowTheFinishe
     }
 }
 
+// A job's report lands in the report folder: the status line names it; a report that fails
+// counts the job failed there and says why, and a later report that is made counts it done again.
+TEST_F(VhAppABXBatchProfilerTest, TheStatusLineNamesTheReportOrWhyItFailed)
+{
+    const fs::path reports = BatchJobFolder() / "reports";
+    application.GetPreferences()->SetString("PrefsReportOptions/DefaultReportSavePath",
+                                            reports.string().c_str());
+    application.GetPreferences()->SetString("PrefsReportOptions/DoOpenReports", "false");
+    const VhProfilingSeams before = VhGetProfilingSeams();
+    bool fail = true;
+    VhProfilingSeams seams = before;
+    seams.writeReport = [&fail](const VhFileSpec&, const VhFileSpec& report)
+    {
+        if (fail) VH_THROW(VhMissingICCTag);
+        std::ofstream(report.GetPath().CStr()) << "report";
+    };
+    VhSetProfilingSeams(seams);
+    const int32_t id = Queue("reported.icc", 1, {{"SrcType", "RGB"}, {"DstType", "CMYK"}}, 1 << 2);
+    Pass();
+    FinishRunningJob();
+    const auto passUntilSideWorkEnds = [this]
+    {
+        for (int32_t pass = 0; pass < 4; ++pass)
+        {
+            for (const VhAppABXBatchProfiler::Job& job : batch->GetJobs())
+                while (job.sideThread && job.sideThread->IsRunning())
+                    std::this_thread::yield();
+            Pass();
+        }
+    };
+    passUntilSideWorkEnds();
+    const std::string why = "[!] The profile lacks a tag this work needs";
+    EXPECT_EQ(LastRow(id), std::make_pair(why, -2));
+    EXPECT_EQ(LastStatus(), "< {{PROFILE}} 1/1 - 1 {{FAILED}} > " + why);
+
+    fail = false;
+    Select(std::to_string(id));
+    Send(VhABXBatchProfilerOptions, 1 << 2);
+    passUntilSideWorkEnds();
+    EXPECT_EQ(LastRow(id), std::make_pair(std::string("Saved report."), -2));
+    EXPECT_EQ(LastStatus(),
+              "< {{PROFILE}} 1/1 - {{SUCCESS}} > {{SAVED}} " + (reports / "reported.pdf").string());
+    EXPECT_TRUE(fs::exists(reports / "reported.pdf"));
+    VhSetProfilingSeams(before);
+    Send(VhABXBatchProfilerRemove);
+    Pass();
+    fs::remove_all(reports);
+}
+
 namespace
 {
 // The engine's own computation, whose first run is held at its third progress report until the
@@ -1031,7 +1090,8 @@ TEST_F(VhAppABXBatchProfilerTest, AStoppedEngineRunStartedAgainWritesWhatAnUnsto
     Send(VhABXBatchProfilerStart);
     passUntilDone(restarted);
     Pass();
-    EXPECT_EQ(LastStatus(), "< {{PROFILE}} 2/2 - {{SUCCESS}} >");
+    EXPECT_EQ(LastStatus(), "< {{PROFILE}} 2/2 - {{SUCCESS}} > {{SAVED}} " +
+                                (BatchJobFolder() / "restarted/job.icc").string());
     const std::vector<char> again = BatchProfileBytes(BatchJobFolder() / "restarted/job.icc");
     ASSERT_GT(again.size(), 128u);
     EXPECT_TRUE(again == BatchProfileBytes(BatchJobFolder() / "unstopped/job.icc"));

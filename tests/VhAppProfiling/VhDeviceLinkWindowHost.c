@@ -155,7 +155,7 @@ static void CheckLink(const char* path)
 
 /* The link saved again with batch profiling and one worker thread, followed by a job whose
    target turns into a folder while it waits: the first computes while the second waits, the
-   second fails with its code + 10000, the status line counts one failure, and the queued link
+   second fails saying why, the status line counts one failure and says it too, and the queued link
    is the one the window computed. */
 static void CheckLinkBatchJobs(const char* folder, const char* name)
 {
@@ -196,12 +196,14 @@ static void CheckLinkBatchJobs(const char* folder, const char* name)
     HostBatchRow rows[2];
     char status[256];
     CHECK(HostBatchPasses(batch, second - 1, 2, rows, status, sizeof status, NULL, NULL));
-    CHECK(strcmp(status, "< {{PROFILE}} 2/2 - 1 {{FAILED}} >") == 0);
-    if (strcmp(status, "< {{PROFILE}} 2/2 - 1 {{FAILED}} >") != 0)
-        fprintf(stderr, "status: %s\n", status);
+    /* The failed job reads why, in its row and on the status line. */
+    const char* why = "[!] The profile could not be written to ";
+    const char* failed = "< {{PROFILE}} 2/2 - 1 {{FAILED}} > [!] The profile could not be written";
+    CHECK(strncmp(status, failed, strlen(failed)) == 0);
+    if (strncmp(status, failed, strlen(failed)) != 0) fprintf(stderr, "status: %s\n", status);
     CHECK(rows[0].started && rows[0].falling == 0 && rows[0].last == 1000);
     CHECK(rows[1].waited && rows[1].started);
-    CHECK(strcmp(rows[1].text, "10017") == 0);
+    CHECK(strncmp(rows[1].text, why, strlen(why)) == 0);
     CheckSameProfile(target, copy);
     remove(copy);
     rmdir(failing);

@@ -101,8 +101,8 @@ typedef struct HostBatchRow
 
 /* Makes passes of the batch profiler as the program's idle messages do, until the status line
    (6107) counts every one of the count jobs done; fills the rows of the jobs first to
-   first + count - 1 and the last status line, and sets *seen when a status line equal to watched
-   was shown (both may be NULL). 1 when the jobs were done. */
+   first + count - 1 and the last status line, and sets *seen when a status line starting with
+   watched was shown (both may be NULL). 1 when the jobs were done. */
 static inline int HostBatchPasses(int32_t batch, int32_t first, int count, HostBatchRow* rows,
                                   char* status, size_t statusSize, const char* watched, int* seen)
 {
@@ -125,7 +125,7 @@ static inline int HostBatchPasses(int32_t batch, int32_t first, int count, HostB
             if (m->command == 6107)
             {
                 snprintf(status, statusSize, "%s", m->text);
-                if (watched && seen && strcmp(m->text, watched) == 0) *seen = 1;
+                if (watched && seen && strncmp(m->text, watched, strlen(watched)) == 0) *seen = 1;
                 finished = strstr(m->text, done) != NULL;
             }
             if (m->command != 6106 || m->value1 < first || m->value1 >= first + count) continue;

@@ -392,7 +392,7 @@ static int32_t QueueLinkJobs(const char* folder)
    failing job queued behind it: the batch window opens with its four buttons off, the rows are
    labelled, the printer job starts while the others wait, its progress rises to 1000 while the
    window computes nothing, the status line counts it done with its progress, the failed job
-   shows its code + 10000, and the printer profile is the one the window computed. */
+   says why, and the printer profile is the one the window computed. */
 static void CheckBatchJob(const char* target, const char* folder)
 {
     long size = 0;
@@ -446,12 +446,14 @@ static void CheckBatchJob(const char* target, const char* folder)
     CHECK(HostBatchPasses(batch, job, 3, rows, status, sizeof status, "< {{PROFILE}} 1/3 - 100% >",
                           &printerDone));
     CHECK(printerDone);
-    CHECK(strcmp(status, "< {{PROFILE}} 3/3 - 1 {{FAILED}} >") == 0);
+    const char* failed = "< {{PROFILE}} 3/3 - 1 {{FAILED}} > [!] The profile could not be written";
+    CHECK(strncmp(status, failed, strlen(failed)) == 0);
     CHECK(rows[0].falling == 0 && rows[0].last == 1000);
     CHECK((waiting[0] || rows[1].waited) && (waiting[1] || rows[2].waited));
     CHECK(rows[1].started && rows[1].falling == 0 && rows[1].last == 1000);
     CHECK(rows[2].started);
-    CHECK(strcmp(rows[2].text, "10017") == 0);
+    const char* why = "[!] The profile could not be written to ";
+    CHECK(strncmp(rows[2].text, why, strlen(why)) == 0);
     CHECK(VhHostCountOf(kProgress, VhHostAny) == 0);
     CheckSameProfile(target, copy);
     remove(copy);

@@ -226,6 +226,36 @@ TEST_F(VhAppColorMatchTest, UnsupportedKindAndStop)
     EXPECT_TRUE(fs::exists(stopped));
 }
 
+// A file of no image kind is refused when it is loaded, saying why, and the image loaded before
+// stays the source with its profiles.
+TEST_F(VhAppColorMatchTest, ANonImageIsRefusedWithTheReasonAndTheSourceStays)
+{
+    const fs::path photo = ChooseSRGBToFogra();
+    const int32_t sources = model->GetSourceList().GetCount();
+    ASSERT_GT(sources, 0);
+    struct ColorMatchRefusalRow
+    {
+        const char* name;
+        fs::path file;
+        const char* reason;
+    };
+    const ColorMatchRefusalRow rows[] = {
+        {"a measurement file", "/usr/share/color/icc/FOGRA39L.ti3",
+         "\"FOGRA39L.ti3\" is no image this window converts: it reads TIFF, JPEG and Photoshop "
+         "files"},
+        {"a profile", "/usr/share/color/icc/colord/sRGB.icc", "\"sRGB.icc\" is no image"},
+    };
+    for (const ColorMatchRefusalRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const VhError error = VhErrorOf([&] { Send(VhColorMatchSrcFile, 0, row.file.string()); });
+        EXPECT_EQ(error.GetCode(), VhFormatErr);
+        EXPECT_TRUE(VhTestContains(error.GetText(), row.reason)) << error.GetText();
+        EXPECT_EQ(VhTestStr(model->GetSourceFile().GetPath()), photo.string());
+        EXPECT_EQ(model->GetSourceList().GetCount(), sources);
+    }
+}
+
 // The preview keeps the image's proportions within 256 pixels; its pixels are handed out only
 // into a buffer of the requested size.
 TEST_F(VhAppColorMatchTest, PreviewSizeAndRequests)

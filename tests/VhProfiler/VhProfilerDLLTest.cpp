@@ -155,7 +155,7 @@ TEST(VhProfilerDLLTest, AHostInCStartsTalksToAndStopsTheEngine)
         "host: stop 0",
         "host: restart 0",
         "host: logged idle 0",
-        "host: ui 1001 0 10009 9 \"Error=9 (Module not found: Missing\"",
+        "host: ui 1001 0 10009 9 \"Module not found: Missing\"",
         "host: module request 9",
         "host: stop 0",
         "host: init again 0",
@@ -177,7 +177,7 @@ TEST(VhProfilerDLLTest, AHostInCStartsTalksToAndStopsTheEngine)
     EXPECT_NE(log.find("CallApp(0): VhPluginReadWrite 0 0 0 \"Missing\tRead\tKey\""),
               std::string::npos)
         << log;
-    EXPECT_NE(log.find("CallUI(1): VhShowAlert 0 10009 9 \"Error=9 (Module not found: Missing, "),
+    EXPECT_NE(log.find("CallUI(1): VhShowAlert 0 10009 9 \"Module not found: Missing"),
               std::string::npos)
         << log;
     EXPECT_EQ(log.find("CallApp(0): 0 "), std::string::npos) << log;
@@ -247,9 +247,8 @@ TEST(VhProfilerDLLTest, EditionsSetTheirValuesCopyTheirFilesAndSurviveABrokenPlu
     };
     // The broken plug-in is reported once, as an error, and the start goes on.
     EXPECT_EQ(Count(output, "host: ui 1002 "), 1u) << output;
-    EXPECT_NE(
-        output.find("host: ui 1002 0 0 0 \"Error=26 (Couldn't load librarie(s): libBroken.so\""),
-        std::string::npos)
+    EXPECT_NE(output.find("host: ui 1002 0 0 0 \"Couldn't load librarie(s): libBroken.so\""),
+              std::string::npos)
         << output;
     std::vector<std::string> lines = LinesStartingWith(output, "host: ");
     std::erase_if(lines,

@@ -205,6 +205,44 @@ TEST(VhProfilerTest, Pelto3FromInitToDeInit)
     EXPECT_STREQ(description, "Press Gray.icc");
     cmsCloseProfile(gray);
 
+    // Decrypt ICC-Profile: the settings of the profile's private tag are shown; a profile
+    // without them, and a file that is no profile, are answered why.
+    const fs::path withSettings = home / "Settings.icc";
+    {
+        cmsHPROFILE copy = cmsOpenProfileFromFile("/usr/share/color/icc/colord/sRGB.icc", "r");
+        ASSERT_NE(copy, nullptr);
+        const std::string text = "ProfileType = Printer\r\nInkTotal = 320\r\n";
+        std::string tag = std::string("text") + std::string(4, '\0') + text + '\0';
+        ASSERT_TRUE(cmsWriteRawTag(copy, cmsTagSignature(0x496e666f), tag.data(),
+                                   cmsUInt32Number(tag.size())));
+        ASSERT_TRUE(cmsSaveProfileToFile(copy, withSettings.c_str()));
+        cmsCloseProfile(copy);
+    }
+    struct DecryptRow
+    {
+        const char* name;
+        std::string path;
+        int32_t command;
+        std::string shown;
+    };
+    const DecryptRow decryptRows[] = {
+        {"a measurement file", "/usr/share/color/icc/FOGRA39L.ti3", 1001,
+         "\"FOGRA39L.ti3\" cannot be read as an ICC profile: "},
+        {"a profile without settings", "/usr/share/color/icc/colord/sRGB.icc", 1000,
+         "\"sRGB.icc\" carries no settings of this program to decrypt."},
+        {"a profile with settings", withSettings.string(), 1000,
+         "Settings.icc:\nProfileType = Printer"},
+    };
+    for (const DecryptRow& row : decryptRows)
+    {
+        SCOPED_TRACE(row.name);
+        g_Received.clear();
+        EXPECT_EQ(engine.Call(12400, 0, row.path) != 0, row.command == 1001);
+        const std::vector<Message> shown = Received(row.command);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text.rfind(row.shown, 0), 0u) << shown[0].text;
+    }
+
     // A splash, then "VhQuit" marked for the idle message: the idle closes every window model
     // and then tells the user interface to quit.
     g_Received.clear();

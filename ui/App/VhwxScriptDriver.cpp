@@ -67,8 +67,10 @@ std::string Unquoted(const std::string& text)
 
 // True when the batch status line counts every queued job done: its last "done/count" has
 // both numbers equal and above 0.
-bool ScriptBatchAllDone(const std::string& status)
+bool ScriptBatchAllDone(const std::string& line)
 {
+    // The counts stand inside "< ... >"; the path of a written file after it has slashes too.
+    const std::string status = line.substr(0, line.find('>'));
     const size_t slash = status.rfind('/');
     if (slash == std::string::npos || slash == 0) return false;
     size_t first = slash;

@@ -181,6 +181,7 @@ void VhwxPelto3Dlg::ShowBatchStatus(const VhString& text)
     status = status.Replace("{{PROFILE}}", VhTranslateText("Profile"));
     status = status.Replace("{{FAILED}}", VhTranslateText("Failed"));
     status = status.Replace("{{SUCCESS}}", VhTranslateText("Success"));
+    status = status.Replace("{{SAVED}}", VhTranslateText("Saved:"));
     m_BottomBanner->SetStatusText(status);
 }
 

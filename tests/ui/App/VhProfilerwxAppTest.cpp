@@ -538,7 +538,8 @@ std::vector<std::string> RoadMessagesToTheProgram(const std::string& log, const 
 }
 
 // The batch road of one saved profile: one job queued with the file's name, its row's progress
-// (per mille, after the job's id) rising to 1000, and the status line counting it done.
+// (per mille, after the job's id) rising to 1000, and the status line counting it done and
+// naming the file.
 void ExpectOneQueuedJobDone(const std::string& log, const std::string& fileName)
 {
     const std::vector<std::string> jobs = RoadMessagesToTheProgram(log, "VhABXBatchProfilerJob");
@@ -559,7 +560,10 @@ void ExpectOneQueuedJobDone(const std::string& log, const std::string& fileName)
     const std::vector<std::string> status =
         RoadMessagesToTheProgram(log, "VhABXBatchProfilerStatus");
     ASSERT_FALSE(status.empty()) << log;
-    EXPECT_NE(status.back().find("\"< {{PROFILE}} 1/1 - {{SUCCESS}} >\""), std::string::npos)
+    // The status line names the file the job wrote (the log shortens the path; the script reads
+    // it in the banner).
+    EXPECT_NE(status.back().find("\"< {{PROFILE}} 1/1 - {{SUCCESS}} > {{SAVED}} /"),
+              std::string::npos)
         << status.back();
 }
 } // namespace
@@ -601,6 +605,7 @@ TEST_F(VhPelto3PrinterRoadTest, AScriptedUserComputesAPrinterProfileWithTheRealE
                             "click 10207\n"
                             "wait-batch 1800\n"
                             "expect-status 1/1\n"
+                            "expect-status /icc/FOGRA29L_PressXYZ.icc\n"
                             "screenshot Pelto3-printer-after.png\n");
     const fs::path log = data / "Varnholt" / "Pelto3Log.txt";
     RunningProgram program(VH_PELTO3, home,
@@ -708,6 +713,7 @@ TEST_F(VhPelto3DeviceLinkRoadTest, AScriptedUserSavesADeviceLinkWithTheRealEngin
                             "click 10207\n"
                             "wait-batch 1800\n"
                             "expect-status 1/1\n"
+                            "expect-status /icc/FOGRA29L_TR003_\n"
                             "expect-page 3\n"
                             "screenshot Pelto3-link-after.png\n");
     const fs::path log = data / "Varnholt" / "Pelto3Log.txt";

@@ -216,6 +216,10 @@ TEST_F(VhwxScriptDriverTest, WaitStepsEndWhenTheFileOrTheBatchJobsAreThere)
          "line 1: no file " + absent + " after 0 s"},
         {"every job done", "< Profil 1/1 - Erfolg >", "wait-batch 0\n", ""},
         {"three of three", "< Profil 3/3 - 1 fehlgeschlagen >", "wait-batch 0\n", ""},
+        {"a running job after a written file", "< Profil 1/2 - 40% > Saved: /jobs/2/2.icc",
+         "wait-batch 0\n",
+         "line 1: the batch jobs were not done after 0 s; the status line reads \"< Profil 1/2 - "
+         "40% > Saved: /jobs/2/2.icc\""},
         {"a job running", "< Profil 0/1 - 40% >", "wait-batch 0\n",
          "line 1: the batch jobs were not done after 0 s; the status line reads \"< Profil 0/1 - "
          "40% >\""},

@@ -94,6 +94,7 @@ const LanguageEntry kLanguage[] = {
     {"Profile", "Profil"},
     {"Failed", "fehlgeschlagen"},
     {"Success", "erfolgreich"},
+    {"Saved:", "gesichert:"},
     {"HelpPrefix", "https://help.example/"},
     {"HelpPostfix", ".html"},
 };

@@ -463,10 +463,11 @@ TEST_F(VhwxPelto3DlgTest, TheBatchStatusTranslatesItsPlaceholders)
     m_Engine->CallUI(6100, 0, 808, "", 0);
     EXPECT_EQ(frame->GetBatchObj().GetPartner(), 808);
     m_Engine->CallUI(VhABXBatchProfilerStatus, 0, 0,
-                     "{{PROFILE}} A: {{FAILED}}, {{PROFILE}} B: {{SUCCESS}}", 0);
+                     "{{PROFILE}} A: {{FAILED}}, {{PROFILE}} B: {{SUCCESS}} {{SAVED}} /a/b.icc", 0);
     auto* banner = dynamic_cast<VhwxBannerBottomPane*>(Find(frame, 10208));
     ASSERT_NE(banner, nullptr);
-    EXPECT_EQ(banner->GetStatusText(), VhString("Profil A: fehlgeschlagen, Profil B: erfolgreich"));
+    EXPECT_EQ(banner->GetStatusText(),
+              VhString("Profil A: fehlgeschlagen, Profil B: erfolgreich gesichert: /a/b.icc"));
 }
 
 TEST_F(VhwxPelto3DlgTest, TheEnginesGlobalsModelOpensTheDeveloperSettingsOverTheWindow)
