@@ -258,10 +258,7 @@ void VhConvertPixMapStrips(VhPixMap& destination, const VhFileSpec& spec, VhPixM
     const int32_t threads = VhProcessorCount();
     const int64_t stripRows = source.GetRowsPerStrip();
     const int64_t bandPixels = threads > 1 ? kSharedStripBandPixels : kStripBandPixels;
-    // Whole strips, and never more pixels than one transform call takes.
-    const int64_t bandRows =
-        std::min<int64_t>(std::max<int64_t>(bandPixels / width / stripRows, 1) * stripRows,
-                          std::max<int64_t>(INT32_MAX / width / stripRows, 1) * stripRows);
+    const int64_t bandRows = std::max<int64_t>(bandPixels / width / stripRows, 1) * stripRows;
     const int32_t bands = int32_t((height + bandRows - 1) / bandRows);
     const uint64_t inRowBytes = source.GetRowBytes();
     const uint64_t outRowBytes = destination.GetRowBytes();
@@ -288,14 +285,21 @@ void VhConvertPixMapStrips(VhPixMap& destination, const VhFileSpec& spec, VhPixM
             row += count;
         }
     };
+    // A strip may hold more pixels than one transform call takes.
+    const int64_t callRows = std::max<int64_t>(INT32_MAX / width, 1);
     const auto convert = [&](int32_t band)
     {
-        const int32_t count = int32_t(int64_t(width) * rows(band));
-        if (wide)
-            trafo.ApplyBuffer16(count, reinterpret_cast<const uint16_t*>(in[band % 2].data()),
-                                reinterpret_cast<uint16_t*>(out[band % 2].data()), 0, 0, nullptr);
-        else
-            trafo.ApplyBuffer8(count, in[band % 2].data(), out[band % 2].data(), 0, 0, nullptr);
+        for (int64_t row = 0; row < rows(band); row += callRows)
+        {
+            const int32_t count = int32_t(width * std::min<int64_t>(callRows, rows(band) - row));
+            const uint8_t* from = in[band % 2].data() + uint64_t(row) * inRowBytes;
+            uint8_t* to = out[band % 2].data() + uint64_t(row) * outRowBytes;
+            if (wide)
+                trafo.ApplyBuffer16(count, reinterpret_cast<const uint16_t*>(from),
+                                    reinterpret_cast<uint16_t*>(to), 0, 0, nullptr);
+            else
+                trafo.ApplyBuffer8(count, from, to, 0, 0, nullptr);
+        }
     };
 
     destination.OpenWrite(spec);
