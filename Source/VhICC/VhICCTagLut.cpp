@@ -15,6 +15,7 @@
 #include "VhNumEncoding.h"
 #include "VhXStream.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -346,92 +347,87 @@ bool VhICCLutTag::OutputCorrected(int32_t channel, VhColorType inSpace, VhColorT
     return IsLut8() ? channel == 1 || channel == 2 : channel == 0;
 }
 
-void VhICCLutTag::SetInputEntry(int32_t index, const VhVector& values, VhColorType inSpace,
-                                VhColorType outSpace)
+double VhICCLutTag::CurveFactor(CurveSide side, int32_t channel, VhColorType inSpace,
+                                VhColorType outSpace, bool write) const
 {
-    const int32_t n = GetInputChannels();
-    CheckSize(values, n, "input");
+    const bool output = side == CurveSide::Output;
+    if (!(output ? OutputCorrected(channel, inSpace, outSpace)
+                 : InputCorrected(channel, inSpace, outSpace)))
+        return 1.0;
+    // The input side shrinks the codes it writes and widens those it reads; the output side the
+    // other way round.
+    return output == write ? LabUp : LabDown;
+}
+
+void VhICCLutTag::CurveCodes(CurveSide side, int32_t index, uint16_t* codes, int32_t count,
+                             bool write)
+{
+    const bool output = side == CurveSide::Output;
+    if (IsLut8())
+    {
+        std::vector<uint8_t> bytes(codes, codes + count);
+        output ? OutputEntry8(index, bytes.data(), write) : InputEntry8(index, bytes.data(), write);
+        if (!write) std::copy(bytes.begin(), bytes.end(), codes);
+    }
+    else
+        output ? OutputEntry16(index, codes, write) : InputEntry16(index, codes, write);
+}
+
+void VhICCLutTag::SetCurveEntry(CurveSide side, int32_t index, const VhVector& values,
+                                VhColorType inSpace, VhColorType outSpace)
+{
+    const bool output = side == CurveSide::Output;
+    const int32_t n = output ? GetOutputChannels() : GetInputChannels();
+    CheckSize(values, n, output ? "output" : "input");
     std::vector<uint16_t> codes(static_cast<size_t>(n));
     for (int32_t c = 0; c < n; ++c)
     {
-        const double b = InputCorrected(c, inSpace, outSpace) ? LabDown : 1.0;
+        const double b = CurveFactor(side, c, inSpace, outSpace, true);
         codes[c] = IsLut8() ? VhDoubleToByte(values.GetValue(c), 0, b)
                             : VhDoubleToWord(values.GetValue(c), 0, b);
     }
-    if (IsLut8())
-    {
-        std::vector<uint8_t> bytes(codes.begin(), codes.end());
-        InputEntry8(index, bytes.data(), true);
-    }
-    else
-        InputEntry16(index, codes.data(), true);
+    CurveCodes(side, index, codes.data(), n, true);
 }
 
-void VhICCLutTag::GetInputEntry(VhVector& out, int32_t index, VhColorType inSpace,
+void VhICCLutTag::SetInputEntry(int32_t index, const VhVector& values, VhColorType inSpace,
                                 VhColorType outSpace)
 {
-    const int32_t n = GetInputChannels();
-    std::vector<uint16_t> codes(static_cast<size_t>(n));
-    if (IsLut8())
-    {
-        std::vector<uint8_t> bytes(static_cast<size_t>(n));
-        InputEntry8(index, bytes.data(), false);
-        codes.assign(bytes.begin(), bytes.end());
-    }
-    else
-        InputEntry16(index, codes.data(), false);
-    out.Resize(n);
-    out.SetType(VhColorClassNorm);
-    for (int32_t c = 0; c < n; ++c)
-    {
-        const double b = InputCorrected(c, inSpace, outSpace) ? LabUp : 1.0;
-        out.GetValueRef(c) =
-            IsLut8() ? VhByteToDouble(codes[c], 0, b) : VhWordToDouble(codes[c], 0, b);
-    }
+    SetCurveEntry(CurveSide::Input, index, values, inSpace, outSpace);
 }
 
 void VhICCLutTag::SetOutputEntry(int32_t index, const VhVector& values, VhColorType inSpace,
                                  VhColorType outSpace)
 {
-    const int32_t n = GetOutputChannels();
-    CheckSize(values, n, "output");
+    SetCurveEntry(CurveSide::Output, index, values, inSpace, outSpace);
+}
+
+void VhICCLutTag::GetCurveEntry(CurveSide side, VhVector& out, int32_t index, VhColorType inSpace,
+                                VhColorType outSpace)
+{
+    const bool output = side == CurveSide::Output;
+    const int32_t n = output ? GetOutputChannels() : GetInputChannels();
     std::vector<uint16_t> codes(static_cast<size_t>(n));
+    CurveCodes(side, index, codes.data(), n, false);
+    out.Resize(n);
+    out.SetType(VhColorClassNorm);
     for (int32_t c = 0; c < n; ++c)
     {
-        const double b = OutputCorrected(c, inSpace, outSpace) ? LabUp : 1.0;
-        codes[c] = IsLut8() ? VhDoubleToByte(values.GetValue(c), 0, b)
-                            : VhDoubleToWord(values.GetValue(c), 0, b);
+        const double b = CurveFactor(side, c, inSpace, outSpace, false);
+        out.GetValueRef(c) =
+            IsLut8() ? VhByteToDouble(codes[c], 0, b) : VhWordToDouble(codes[c], 0, b);
     }
-    if (IsLut8())
-    {
-        std::vector<uint8_t> bytes(codes.begin(), codes.end());
-        OutputEntry8(index, bytes.data(), true);
-    }
-    else
-        OutputEntry16(index, codes.data(), true);
+}
+
+void VhICCLutTag::GetInputEntry(VhVector& out, int32_t index, VhColorType inSpace,
+                                VhColorType outSpace)
+{
+    GetCurveEntry(CurveSide::Input, out, index, inSpace, outSpace);
 }
 
 void VhICCLutTag::GetOutputEntry(VhVector& out, int32_t index, VhColorType inSpace,
                                  VhColorType outSpace)
 {
-    const int32_t n = GetOutputChannels();
-    std::vector<uint16_t> codes(static_cast<size_t>(n));
-    if (IsLut8())
-    {
-        std::vector<uint8_t> bytes(static_cast<size_t>(n));
-        OutputEntry8(index, bytes.data(), false);
-        codes.assign(bytes.begin(), bytes.end());
-    }
-    else
-        OutputEntry16(index, codes.data(), false);
-    out.Resize(n);
-    out.SetType(VhColorClassNorm);
-    for (int32_t c = 0; c < n; ++c)
-    {
-        const double b = OutputCorrected(c, inSpace, outSpace) ? LabDown : 1.0;
-        out.GetValueRef(c) =
-            IsLut8() ? VhByteToDouble(codes[c], 0, b) : VhWordToDouble(codes[c], 0, b);
-    }
+    GetCurveEntry(CurveSide::Output, out, index, inSpace, outSpace);
 }
 
 void VhICCLutTag::SetGridEntry(int32_t node, const VhVector& values)

@@ -117,6 +117,21 @@ private:
     // Whether a channel is coded with the legacy Lab factor on the input or output side.
     bool InputCorrected(int32_t channel, VhColorType inSpace, VhColorType outSpace) const;
     bool OutputCorrected(int32_t channel, VhColorType inSpace, VhColorType outSpace) const;
+    enum class CurveSide
+    {
+        Input,
+        Output
+    };
+    // The legacy Lab factor of a channel of either side when codes are written or read; else 1.
+    double CurveFactor(CurveSide side, int32_t channel, VhColorType inSpace, VhColorType outSpace,
+                       bool write) const;
+    // One entry's codes of the input or output curves, as 8- or 16-bit values by the table's type.
+    void CurveCodes(CurveSide side, int32_t index, uint16_t* codes, int32_t count, bool write);
+    // The normalised entry of either side, each channel with its legacy Lab factor.
+    void SetCurveEntry(CurveSide side, int32_t index, const VhVector& values, VhColorType inSpace,
+                       VhColorType outSpace);
+    void GetCurveEntry(CurveSide side, VhVector& out, int32_t index, VhColorType inSpace,
+                       VhColorType outSpace);
     uint32_t GetCode(const uint8_t* at) const;
     void PutCode(uint8_t* at, uint32_t code);
 };

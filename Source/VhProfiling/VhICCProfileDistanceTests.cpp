@@ -40,52 +40,48 @@ DistanceTestLinkEnds FindDistanceTestLinkEnds(VhICCProfile& link)
 }
 } // namespace
 
+bool VhICCProfileTest::JudgeRoundTrip(int32_t type, int32_t intent, double averageLimit,
+                                      double maximumLimit, const RoundTripRoute& route)
+{
+    const VhString key = AddTestEntry(type, intent);
+    ClearSamples();
+    return JudgeDistances(key, averageLimit, maximumLimit,
+                          [&]
+                          {
+                              VhMatrix samples = MakeTestSamples();
+                              DistanceTestTrafo toPCS(DistanceTestToPCS(*m_Profile, intent), true);
+                              DistanceTestTrafo toDevice(m_Profile->CreatePCSToDeviceTrafo(intent),
+                                                         true);
+                              return route(*toPCS, *toDevice, samples);
+                          });
+}
+
 bool VhICCProfileTest::TestDCSIntegrity(int32_t intent, double averageLimit, double maximumLimit)
 {
-    const VhString key = AddTestEntry(VhProfileTestDCSIntegrity, intent);
-    ClearSamples();
-    try
-    {
-        VhMatrix samples = MakeTestSamples();
-        DistanceTestTrafo toPCS(DistanceTestToPCS(*m_Profile, intent), true);
-        DistanceTestTrafo toDevice(m_Profile->CreatePCSToDeviceTrafo(intent), true);
-        // With four and more channels several device values give one colour; the reference is
-        // what the profile itself reproduces.
-        if (samples.GetRows() > 3) samples = toDevice->ApplyMatrix(toPCS->ApplyMatrix(samples));
-        const VhMatrix result = toDevice->ApplyMatrix(toPCS->ApplyMatrix(samples));
-        const bool verdict = RecordStatistic(samples, result, averageLimit, maximumLimit, key);
-        SetSamples(samples, result);
-        return verdict;
-    }
-    catch (const VhError& error)
-    {
-        RecordError(key, error);
-        return false;
-    }
+    return JudgeRoundTrip(VhProfileTestDCSIntegrity, intent, averageLimit, maximumLimit,
+                          [](VhTrafo& toPCS, VhTrafo& toDevice, VhMatrix& samples)
+                          {
+                              // With four and more channels several device values give one colour;
+                              // the reference is what the profile itself reproduces.
+                              if (samples.GetRows() > 3)
+                                  samples = toDevice.ApplyMatrix(toPCS.ApplyMatrix(samples));
+                              const VhMatrix result =
+                                  toDevice.ApplyMatrix(toPCS.ApplyMatrix(samples));
+                              return DistanceSamples{samples, result};
+                          });
 }
 
 bool VhICCProfileTest::TestPCSIntegrity(int32_t intent, double averageLimit, double maximumLimit)
 {
-    const VhString key = AddTestEntry(VhProfileTestPCSIntegrity, intent);
-    ClearSamples();
-    try
-    {
-        const VhMatrix samples = MakeTestSamples();
-        DistanceTestTrafo toPCS(DistanceTestToPCS(*m_Profile, intent), true);
-        DistanceTestTrafo toDevice(m_Profile->CreatePCSToDeviceTrafo(intent), true);
-        const VhMatrix inGamut = toPCS->ApplyMatrix(samples);
-        const VhMatrix roundTrip = toPCS->ApplyMatrix(toDevice->ApplyMatrix(inGamut));
-        const VhMatrix reference = VhConvertColorMatrix(VhColorTypeLab, inGamut);
-        const VhMatrix result = VhConvertColorMatrix(VhColorTypeLab, roundTrip);
-        const bool verdict = RecordStatistic(reference, result, averageLimit, maximumLimit, key);
-        SetSamples(reference, result);
-        return verdict;
-    }
-    catch (const VhError& error)
-    {
-        RecordError(key, error);
-        return false;
-    }
+    return JudgeRoundTrip(
+        VhProfileTestPCSIntegrity, intent, averageLimit, maximumLimit,
+        [](VhTrafo& toPCS, VhTrafo& toDevice, VhMatrix& samples)
+        {
+            const VhMatrix inGamut = toPCS.ApplyMatrix(samples);
+            const VhMatrix roundTrip = toPCS.ApplyMatrix(toDevice.ApplyMatrix(inGamut));
+            return DistanceSamples{VhConvertColorMatrix(VhColorTypeLab, inGamut),
+                                   VhConvertColorMatrix(VhColorTypeLab, roundTrip)};
+        });
 }
 
 bool VhICCProfileTest::TestPrecisionDCS2PCS(double averageLimit, double maximumLimit)
@@ -102,21 +98,16 @@ bool VhICCProfileTest::CompareDeviceToPCS(const VhMatrix& device, const VhMatrix
 {
     const VhString key = AddTestEntry(VhProfileTestPrecisionDCS2PCS, intent);
     ClearSamples();
-    try
-    {
-        DistanceTestTrafo toPCS(DistanceTestToPCS(*m_Profile, intent), true);
-        const VhMatrix reference = VhConvertColorMatrix(VhColorTypeLab, measured);
-        const VhMatrix result =
-            VhConvertColorMatrix(reference.GetType(), toPCS->ApplyMatrix(device));
-        const bool verdict = RecordStatistic(reference, result, averageLimit, maximumLimit, key);
-        SetSamples(reference, result);
-        return verdict;
-    }
-    catch (const VhError& error)
-    {
-        RecordError(key, error);
-        return false;
-    }
+    return JudgeDistances(key, averageLimit, maximumLimit,
+                          [&]
+                          {
+                              DistanceTestTrafo toPCS(DistanceTestToPCS(*m_Profile, intent), true);
+                              const VhMatrix reference =
+                                  VhConvertColorMatrix(VhColorTypeLab, measured);
+                              const VhMatrix result = VhConvertColorMatrix(
+                                  reference.GetType(), toPCS->ApplyMatrix(device));
+                              return DistanceSamples{reference, result};
+                          });
 }
 
 bool VhICCProfileTest::TestPrecisionPCS2DCS(double averageLimit, double maximumLimit)
@@ -142,81 +133,72 @@ bool VhICCProfileTest::TestPrecisionPCS2DCS(double averageLimit, double maximumL
     return verdict;
 }
 
-bool VhICCProfileTest::TestDeviceLinkIntegrityDCS(int32_t intent, double averageLimit,
-                                                  double maximumLimit)
+bool VhICCProfileTest::JudgeLinkDistances(int32_t type, int32_t rendering, int32_t entryIntent,
+                                          double averageLimit, double maximumLimit,
+                                          const LinkDistanceRoute& route)
 {
     const DistanceTestLinkEnds ends = FindDistanceTestLinkEnds(*m_Profile);
     const bool sameFile = ends.source == ends.destination;
-    if (!ends.found || !(intent == 1 || intent == 3 || sameFile)) return false;
-    const VhString key = AddTestEntry(VhProfileTestDeviceLinkIntegrityDCS, intent);
-    try
-    {
-        VhICCProfile source, destination;
-        source.ReadFile(VhFileSpec(ends.source), VhICCReadAll);
-        destination.ReadFile(VhFileSpec(ends.destination), VhICCReadAll);
-        ClearSamples();
-        const VhMatrix samples = MakeTestSamples();
-        DistanceTestTrafo sourceToPCS(DistanceTestToPCS(source, intent), true);
-        DistanceTestTrafo destinationToDevice(destination.CreatePCSToDeviceTrafo(intent), true);
-        DistanceTestTrafo link(DistanceTestToPCS(*m_Profile, intent), true);
-        const VhMatrix result = link->ApplyMatrix(samples);
-        const VhMatrix reference =
-            destinationToDevice->ApplyMatrix(sourceToPCS->ApplyMatrix(samples));
-        const bool verdict = RecordStatistic(reference, result, averageLimit, maximumLimit, key);
-        SetSamples(reference, result);
-        return verdict;
-    }
-    catch (const VhError& error)
-    {
-        RecordError(key, error);
-        return false;
-    }
+    if (!ends.found || !(rendering == 1 || rendering == 3 || sameFile)) return false;
+    const VhString key = AddTestEntry(type, entryIntent);
+    return JudgeDistances(key, averageLimit, maximumLimit,
+                          [&]
+                          {
+                              VhICCProfile source, destination;
+                              source.ReadFile(VhFileSpec(ends.source), VhICCReadAll);
+                              destination.ReadFile(VhFileSpec(ends.destination), VhICCReadAll);
+                              ClearSamples();
+                              return route(source, destination, MakeTestSamples(), sameFile);
+                          });
+}
+
+bool VhICCProfileTest::TestDeviceLinkIntegrityDCS(int32_t intent, double averageLimit,
+                                                  double maximumLimit)
+{
+    return JudgeLinkDistances(
+        VhProfileTestDeviceLinkIntegrityDCS, intent, intent, averageLimit, maximumLimit,
+        [&](VhICCProfile& source, VhICCProfile& destination, const VhMatrix& samples, bool)
+        {
+            DistanceTestTrafo sourceToPCS(DistanceTestToPCS(source, intent), true);
+            DistanceTestTrafo destinationToDevice(destination.CreatePCSToDeviceTrafo(intent), true);
+            DistanceTestTrafo link(DistanceTestToPCS(*m_Profile, intent), true);
+            const VhMatrix result = link->ApplyMatrix(samples);
+            const VhMatrix reference =
+                destinationToDevice->ApplyMatrix(sourceToPCS->ApplyMatrix(samples));
+            return DistanceSamples{reference, result};
+        });
 }
 
 bool VhICCProfileTest::TestDeviceLinkIntegrityPCS(double averageLimit, double maximumLimit)
 {
     const int32_t rendering = GetProfilerInfo("Rendering", *m_Profile).ToLong();
-    const DistanceTestLinkEnds ends = FindDistanceTestLinkEnds(*m_Profile);
-    const bool sameFile = ends.source == ends.destination;
-    if (!ends.found || !(rendering == 1 || rendering == 3 || sameFile)) return false;
-    const VhString key = AddTestEntry(VhProfileTestDeviceLinkIntegrityPCS, -1);
-    // One profile at both ends: only the absolute route compares like with like.
-    const int32_t pcsIntent = sameFile ? 3 : 1;
-    try
-    {
-        VhICCProfile source, destination;
-        source.ReadFile(VhFileSpec(ends.source), VhICCReadAll);
-        destination.ReadFile(VhFileSpec(ends.destination), VhICCReadAll);
-        ClearSamples();
-        const VhMatrix samples = MakeTestSamples();
-        DistanceTestTrafo link(DistanceTestToPCS(*m_Profile, rendering), true);
-        DistanceTestTrafo destinationToPCS(DistanceTestToPCS(destination, pcsIntent), true);
-        const VhMatrix linked = destinationToPCS->ApplyMatrix(link->ApplyMatrix(samples));
-        VhMatrix expected;
-        if (GetProfilerInfo("DLType", *m_Profile) == "0")
+    return JudgeLinkDistances(
+        VhProfileTestDeviceLinkIntegrityPCS, rendering, -1, averageLimit, maximumLimit,
+        [&](VhICCProfile& source, VhICCProfile& destination, const VhMatrix& samples, bool sameFile)
         {
-            DistanceTestTrafo sourceToPCS(DistanceTestToPCS(source, rendering), true);
-            DistanceTestTrafo destinationToDevice(destination.CreatePCSToDeviceTrafo(rendering),
-                                                  true);
-            expected = destinationToPCS->ApplyMatrix(
-                destinationToDevice->ApplyMatrix(sourceToPCS->ApplyMatrix(samples)));
-        }
-        else
-        {
-            DistanceTestTrafo sourceToPCS(DistanceTestToPCS(source, pcsIntent), true);
-            expected = sourceToPCS->ApplyMatrix(samples);
-        }
-        const VhMatrix reference = VhConvertColorMatrix(VhColorTypeLab, expected);
-        const VhMatrix result = VhConvertColorMatrix(VhColorTypeLab, linked);
-        const bool verdict = RecordStatistic(reference, result, averageLimit, maximumLimit, key);
-        SetSamples(reference, result);
-        return verdict;
-    }
-    catch (const VhError& error)
-    {
-        RecordError(key, error);
-        return false;
-    }
+            // One profile at both ends: only the absolute route compares like with like.
+            const int32_t pcsIntent = sameFile ? 3 : 1;
+            DistanceTestTrafo link(DistanceTestToPCS(*m_Profile, rendering), true);
+            DistanceTestTrafo destinationToPCS(DistanceTestToPCS(destination, pcsIntent), true);
+            const VhMatrix linked = destinationToPCS->ApplyMatrix(link->ApplyMatrix(samples));
+            VhMatrix expected;
+            if (GetProfilerInfo("DLType", *m_Profile) == "0")
+            {
+                DistanceTestTrafo sourceToPCS(DistanceTestToPCS(source, rendering), true);
+                DistanceTestTrafo destinationToDevice(destination.CreatePCSToDeviceTrafo(rendering),
+                                                      true);
+                expected = destinationToPCS->ApplyMatrix(
+                    destinationToDevice->ApplyMatrix(sourceToPCS->ApplyMatrix(samples)));
+            }
+            else
+            {
+                DistanceTestTrafo sourceToPCS(DistanceTestToPCS(source, pcsIntent), true);
+                expected = sourceToPCS->ApplyMatrix(samples);
+            }
+            const VhMatrix reference = VhConvertColorMatrix(VhColorTypeLab, expected);
+            const VhMatrix result = VhConvertColorMatrix(VhColorTypeLab, linked);
+            return DistanceSamples{reference, result};
+        });
 }
 
 bool VhICCProfileTest::CompareProfiles(int32_t type, int32_t intent, double averageLimit,
@@ -224,38 +206,33 @@ bool VhICCProfileTest::CompareProfiles(int32_t type, int32_t intent, double aver
 {
     const VhString key = AddTestEntry(type, intent);
     ClearSamples();
-    try
-    {
-        DistanceTestTrafo own, other;
-        VhMatrix samples;
-        if (type == VhProfileTestCompareProfilesDCS2PCS)
+    return JudgeDistances(
+        key, averageLimit, maximumLimit,
+        [&]
         {
-            own = DistanceTestTrafo(DistanceTestToPCS(*m_Profile, intent), true);
-            other = DistanceTestTrafo(DistanceTestToPCS(m_CompareProfile, intent), true);
-            samples = MakeTestSamples();
-        }
-        else
-        {
-            own = DistanceTestTrafo(m_Profile->CreatePCSToDeviceTrafo(intent), true);
-            other = DistanceTestTrafo(m_CompareProfile.CreatePCSToDeviceTrafo(intent), true);
-            VhMakePredefinedChart(samples, VhChartLabRandom);
-        }
-        VhMatrix result = own->ApplyMatrix(samples);
-        VhMatrix reference = other->ApplyMatrix(samples);
-        if (VhColorTypeClass(result.GetType()) == VhColorTypeClass(VhColorTypeLab))
-        {
-            result = VhConvertColorMatrix(VhColorTypeLab, result);
-            reference = VhConvertColorMatrix(VhColorTypeLab, reference);
-        }
-        const bool verdict = RecordStatistic(reference, result, averageLimit, maximumLimit, key);
-        SetSamples(reference, result);
-        return verdict;
-    }
-    catch (const VhError& error)
-    {
-        RecordError(key, error);
-        return false;
-    }
+            DistanceTestTrafo own, other;
+            VhMatrix samples;
+            if (type == VhProfileTestCompareProfilesDCS2PCS)
+            {
+                own = DistanceTestTrafo(DistanceTestToPCS(*m_Profile, intent), true);
+                other = DistanceTestTrafo(DistanceTestToPCS(m_CompareProfile, intent), true);
+                samples = MakeTestSamples();
+            }
+            else
+            {
+                own = DistanceTestTrafo(m_Profile->CreatePCSToDeviceTrafo(intent), true);
+                other = DistanceTestTrafo(m_CompareProfile.CreatePCSToDeviceTrafo(intent), true);
+                VhMakePredefinedChart(samples, VhChartLabRandom);
+            }
+            VhMatrix result = own->ApplyMatrix(samples);
+            VhMatrix reference = other->ApplyMatrix(samples);
+            if (VhColorTypeClass(result.GetType()) == VhColorTypeClass(VhColorTypeLab))
+            {
+                result = VhConvertColorMatrix(VhColorTypeLab, result);
+                reference = VhConvertColorMatrix(VhColorTypeLab, reference);
+            }
+            return DistanceSamples{reference, result};
+        });
 }
 
 bool VhICCProfileTest::CompareProfileTables(double maximumLimit)

@@ -259,6 +259,24 @@ bool VhICCProfileTest::RecordStatistic(const VhMatrix& reference, const VhMatrix
     return verdict;
 }
 
+bool VhICCProfileTest::JudgeDistances(const VhString& key, double averageLimit, double maximumLimit,
+                                      const std::function<DistanceSamples()>& route)
+{
+    try
+    {
+        const DistanceSamples samples = route();
+        const bool verdict =
+            RecordStatistic(samples.reference, samples.result, averageLimit, maximumLimit, key);
+        SetSamples(samples.reference, samples.result);
+        return verdict;
+    }
+    catch (const VhError& error)
+    {
+        RecordError(key, error);
+        return false;
+    }
+}
+
 VhString VhICCProfileTest::AddTestEntry(int32_t type, int32_t intent)
 {
     VhString key = VhProfileTestKey(type);

@@ -10,6 +10,7 @@
 #include "VhVector.h"
 
 #include <cstdint>
+#include <functional>
 
 // Test types of VhICCProfileTest::RunTest.
 constexpr int32_t VhProfileTestStandard = 0;
@@ -145,6 +146,30 @@ private:
     bool Switch(const char* key, bool defaultValue) const;
     // Records a caught error under the name: "Success" false and the message.
     void RecordError(const VhString& name, const VhError& error);
+    // The reference and the result a distance test compares.
+    struct DistanceSamples
+    {
+        VhMatrix reference;
+        VhMatrix result;
+    };
+    // The distances of the samples the route gives, judged and recorded under key with the
+    // samples; an error the route throws is recorded as the test's failure.
+    bool JudgeDistances(const VhString& key, double averageLimit, double maximumLimit,
+                        const std::function<DistanceSamples()>& route);
+    // The test samples through the profile's two directions of the intent.
+    using RoundTripRoute =
+        std::function<DistanceSamples(VhTrafo& toPCS, VhTrafo& toDevice, VhMatrix& samples)>;
+    bool JudgeRoundTrip(int32_t type, int32_t intent, double averageLimit, double maximumLimit,
+                        const RoundTripRoute& route);
+    // The samples through the link and through its two end profiles, read whole; whether one
+    // profile stands at both ends.
+    using LinkDistanceRoute = std::function<DistanceSamples(
+        VhICCProfile& source, VhICCProfile& destination, const VhMatrix& samples, bool sameFile)>;
+    // A link test: false without both end profiles or when the rendering is neither 1 nor 3 and
+    // the ends differ; else the route's distances judged under a fresh entry.
+    bool JudgeLinkDistances(int32_t type, int32_t rendering, int32_t entryIntent,
+                            double averageLimit, double maximumLimit,
+                            const LinkDistanceRoute& route);
     bool IsLink() const;
     // The installed profile that both ends of the link come from; no file name when the ends
     // differ or either is not installed.
