@@ -56,17 +56,20 @@ void VhSelectListRow(wxListCtrl* list, int32_t n)
 {
     if (!list) return;
     const long count = list->GetItemCount();
+    // The row takes the focus too: the list's next plain click or key starts from the row shown
+    // as chosen, not from one chosen before and still marked as selected.
+    const long both = wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED;
     for (long i = 0; i < count; ++i)
     {
-        const bool selected = list->GetItemState(i, wxLIST_STATE_SELECTED) != 0;
-        if (selected == (i == n)) continue;
+        const long state = list->GetItemState(i, both);
         if (i == n)
         {
-            list->SetItemState(i, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+            if (state == both) continue;
+            list->SetItemState(i, both, both);
             list->EnsureVisible(i);
         }
-        else
-            list->SetItemState(i, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        else if (state != 0)
+            list->SetItemState(i, 0, both);
     }
 }
 

@@ -25,7 +25,7 @@ private:
     int32_t m_Value;
 };
 
-// Selects row n of a list control alone and scrolls it into view.
+// Selects and focuses row n of a list control alone and scrolls it into view.
 void VhSelectListRow(wxListCtrl* list, int32_t n);
 
 // Short-lived access to one control of a window by id, to one window, or to one sizer. It finds

@@ -331,10 +331,15 @@ TEST_F(VhwxProfileMgrObjTest, SelectionsWaitForTheIdleStepAndARightClickSendsAtO
     EXPECT_EQ(m_Menus[0].position, wxPoint(30, 40));
     EXPECT_EQ(Sent().size(), 1u) << "no notice while the right click waits";
 
-    // While a message is delivered, a selection event is the program's own.
+    // While a message is delivered, a selection event is the program's own. The row the engine
+    // chooses takes the focus from the one the user had, which keeps no selection.
     m_Engine->Reset();
+    m_List->SetItemState(4, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                         wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     FromEngine(VhProfileMgrSelectProfile, 2);
     EXPECT_EQ(m_List->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 2);
+    EXPECT_EQ(m_List->GetNextItem(2, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), -1);
+    EXPECT_EQ(m_List->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED), 2);
     EXPECT_EQ(Sent(), std::vector<std::string>{"5303 2 0 ''"});
     EXPECT_FALSE(m_Manager->HasPendingSelection());
 
