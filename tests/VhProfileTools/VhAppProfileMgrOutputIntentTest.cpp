@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -173,4 +174,56 @@ TEST(VhAppProfileMgrOutputIntent, ImportFromFixturePdfsAndProfiles)
     const auto identifier = ui.WithCommand(VhProfileMgrOutputConditionIdentifier);
     ASSERT_EQ(identifier.size(), 1u);
     EXPECT_EQ(identifier[0].text, "");
+}
+
+// A printer profile takes PDF/X values by its data space, a device link by its PCS, the side it
+// prints on; the capable ones are offered the links to CMYK and the CMYK printers as sources.
+TEST(VhAppProfileMgrOutputIntent, CapableByPrinterDataOrLinkPCS)
+{
+    struct IntentCapableRow
+    {
+        const char* file;
+        // A profile of the LittleCMS-made test set; a class put into its header when given.
+        const char* source;
+        const char* deviceClass;
+        bool capable;
+    };
+    const IntentCapableRow rows[] = {
+        {"prtr_cmyk.icc", "fogra29_v2.icc", nullptr, true},
+        {"prtr_rgb.icc", nullptr, "prtr", false},
+        {"link_to_cmyk.icc", "srgb_fogra29_v4.icc", nullptr, true},
+        {"link_from_cmyk.icc", "fogra29_srgb_v4.icc", nullptr, false},
+        {"scnr_cmyk.icc", "fogra29_v2.icc", "scnr", false},
+    };
+    const fs::path folder = VhTestFolder() / "capable";
+    fs::create_directories(folder);
+    for (const IntentCapableRow& row : rows)
+    {
+        std::string bytes =
+            VhReadTestFile(row.source ? std::string(VH_LUT_PROFILES_DIR "/") + row.source
+                                      : std::string("/usr/share/color/icc/colord/sRGB.icc"));
+        if (row.deviceClass) bytes.replace(12, 4, row.deviceClass);
+        VhWriteTestFile(folder / row.file, bytes);
+    }
+    InstallIntentFolder(folder);
+    for (const IntentCapableRow& row : rows)
+    {
+        SCOPED_TRACE(row.file);
+        VhUIRecorder ui;
+        IntentMgrHolder model(new VhAppProfileMgrWindow());
+        IntentSend(*model, VhProfileMgrSelectProfile, -2, (folder / row.file).string());
+        ASSERT_EQ(VhTestStr(model->GetProfileSpec().GetFileName()), row.file);
+        std::vector<std::string> enables;
+        for (const VhUIRecorder::Message& message : ui.WithCommand(VhSupportsCommand))
+            if (message.value1 == VhProfileMgrImportPDFX) enables.push_back(message.text);
+        ASSERT_FALSE(enables.empty());
+        EXPECT_EQ(enables.back(), row.capable ? "1" : "0");
+        std::vector<std::string> sources;
+        for (const VhUIRecorder::Message& message : ui.WithCommand(5331))
+            if (message.value1 >= 0) sources.push_back(message.text);
+        const std::vector<std::string> offered =
+            row.capable ? std::vector<std::string>{"link_to_cmyk.icc", "prtr_cmyk.icc"}
+                        : std::vector<std::string>{};
+        EXPECT_EQ(sources, offered);
+    }
 }

@@ -773,33 +773,61 @@ TEST(VhAppProfileMgr, SmoothSaveCopyAndRevert)
 
 TEST(VhAppProfileMgr, DeleteMovesExactlyTheNamedRowsToTheTrash)
 {
-    const fs::path userFolder = VhTestHome() / ".local/share/icc";
-    const fs::path folder = userFolder / "deletion";
-    fs::create_directories(folder);
-    const std::vector<std::string> names = {"d0.icc", "d1.icc", "d2.icc",
-                                            "d3.icc", "d4.icc", "d5.icc"};
-    for (const std::string& name : names)
-        fs::copy_file(kMgrFreeGray, folder / name);
-    InstallMgrProfiles(folder);
-    MgrFakeWindow window;
-    MgrHolder model(new VhAppProfileMgrWindow());
-    model->InitChoices();
-    ASSERT_EQ(model->GetFilteredIndices().size(), 6u);
-    SendToMgr(*model, VhProfileMgrSelectProfile, 2);
-    ASSERT_EQ(VhTestStr(model->GetProfileSpec().GetFileName()), "d2.icc");
-
-    SendToMgr(*model, VhProfileMgrDelete, 0, "2 5 3 x 5");
-    const fs::path trash = VhTestHome() / ".local/share/Trash/files";
-    for (size_t i = 0; i < names.size(); ++i)
+    struct MgrDeleteRow
     {
-        SCOPED_TRACE(names[i]);
-        const bool deleted = i == 2 || i == 3 || i == 5;
-        EXPECT_EQ(fs::exists(folder / names[i]), !deleted);
-        EXPECT_EQ(fs::exists(trash / names[i]), deleted);
+        const char* name;
+        int32_t open;
+        const char* rows;
+        std::set<int> deleted;
+        // The profile open after the rebuild; empty when none is.
+        const char* openAfter;
+        int32_t selectedAfter;
+    };
+    const MgrDeleteRow rows[] = {
+        // The open profile went; its row now holds the next profile.
+        {"three rows named out of order", 2, "2 5 3 x 5 6 -1", {2, 3, 5}, "4", 2},
+        // No profile moves into the last row: none is open.
+        {"the open last row", 5, "5", {5}, "", -2},
+        {"a row equal to the row count", 5, "6", {}, "5", 5},
+        {"the first row", 0, "0", {0}, "1", 0},
+    };
+    const fs::path trash = VhTestHome() / ".local/share/Trash/files";
+    int rowNumber = 0;
+    for (const MgrDeleteRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const std::string prefix = "del" + std::to_string(rowNumber++) + "_";
+        const fs::path folder = VhTestHome() / ".local/share/icc" / prefix;
+        fs::create_directories(folder);
+        std::vector<std::string> names;
+        for (int i = 0; i < 6; ++i)
+        {
+            names.push_back(prefix + std::to_string(i) + ".icc");
+            fs::copy_file(kMgrFreeGray, folder / names.back());
+        }
+        InstallMgrProfiles(folder);
+        MgrFakeWindow window;
+        MgrHolder model(new VhAppProfileMgrWindow());
+        model->InitChoices();
+        ASSERT_EQ(model->GetFilteredIndices().size(), 6u);
+        SendToMgr(*model, VhProfileMgrSelectProfile, row.open);
+        ASSERT_EQ(VhTestStr(model->GetProfileSpec().GetFileName()), names[size_t(row.open)]);
+
+        SendToMgr(*model, VhProfileMgrDelete, 0, row.rows);
+        std::set<std::string> remaining;
+        for (int i = 0; i < 6; ++i)
+        {
+            SCOPED_TRACE(names[size_t(i)]);
+            const bool deleted = row.deleted.count(i) > 0;
+            EXPECT_EQ(fs::exists(folder / names[size_t(i)]), !deleted);
+            EXPECT_EQ(fs::exists(trash / names[size_t(i)]), deleted);
+            if (!deleted) remaining.insert(names[size_t(i)]);
+        }
+        EXPECT_EQ(MgrRowNames(*model), remaining);
+        const std::string openAfter = *row.openAfter ? prefix + row.openAfter + ".icc" : "";
+        EXPECT_EQ(VhTestStr(model->GetProfileSpec().GetFileName()), openAfter);
+        EXPECT_EQ(model->GetSelectedIndex(), row.selectedAfter);
     }
-    // The open profile went; its row now holds the next profile.
-    EXPECT_EQ(MgrRowNames(*model), (std::set<std::string>{"d0.icc", "d1.icc", "d4.icc"}));
-    EXPECT_EQ(VhTestStr(model->GetProfileSpec().GetFileName()), "d4.icc");
 }
 
 TEST(VhAppProfileMgr, ColorantRowsBesideLittleCMS)

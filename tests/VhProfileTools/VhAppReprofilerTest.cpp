@@ -240,6 +240,55 @@ TEST_F(VhAppReprofilerTest, TheBestFitIsTheProfileThatPrintedTheStrip)
     EXPECT_EQ(Last(VhReprofilerDlName)->text, "tr003_v2_to_tr003_v2_optimized.icc");
 }
 
+// Two copies of one profile fit alike: the earlier in the list is the best fit. Measured
+// values that lie a known lightness step from that profile's own prediction give a known mean,
+// and the fit value 900 / (mean + 9) is rounded half up.
+TEST_F(VhAppReprofilerTest, TiesKeepTheEarlierProfileAndTheFitIsRoundedHalfUp)
+{
+    fs::copy_file(icc / "tr003_v2.icc", icc / "tr003_copy.icc");
+    VhProfileListMgr::Instance()->SetDirty(true);
+    const int n = 72;
+    Send(VhReprofilerReset, 1);
+    Send(VhOpen, 0, Write("fogra29.txt", ReprofilerStripText(n)).string());
+    ASSERT_EQ(model->GetProfileList().GetCount(), 3);
+    int32_t earlier = -1;
+    for (int32_t i = 0; i < 3 && earlier < 0; ++i)
+        if (VhTestStr(model->GetProfileList().GetAt(i).GetFileName()).rfind("tr003", 0) == 0)
+            earlier = i;
+    ASSERT_GE(earlier, 0);
+    const VhFileSpec first = model->GetProfileList().GetAt(earlier);
+    VhMatrix predicted;
+    model->PredictStrip(predicted, first);
+    predicted = VhConvertColorMatrix(VhColorTypeLab, predicted);
+    ASSERT_EQ(predicted.GetCols(), n);
+
+    struct FitRoundingRow
+    {
+        const char* name;
+        double lightnessStep;
+        int32_t fit;
+    };
+    const FitRoundingRow rows[] = {
+        {"mean 0", 0.0, 100},
+        {"mean 0.2: 97.83 rounds up", 0.2, 98},
+        {"mean 0.5: 94.74 rounds up", 0.5, 95},
+        {"mean 1: 90.5 is truncated", 1.0, 90},
+    };
+    for (const FitRoundingRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::vector<std::array<double, 3>> lab(static_cast<size_t>(n));
+        for (int p = 0; p < n; ++p)
+            lab[size_t(p)] = {predicted(0, p) + row.lightnessStep, predicted(1, p),
+                              predicted(2, p)};
+        Send(VhOpen, 0, Write("shifted.txt", ReprofilerStripText(n, &lab)).string());
+        const VhUIRecorder::Message* best = Last(VhReprofilerBestFit);
+        ASSERT_NE(best, nullptr);
+        EXPECT_EQ(best->value2, earlier);
+        EXPECT_EQ(best->value1, row.fit);
+    }
+}
+
 // A typed device-link name is echoed once, at the first idle tick more than 999 ms after it.
 TEST_F(VhAppReprofilerTest, ATypedLinkNameIsEchoedOnceAfterASecond)
 {

@@ -1,6 +1,7 @@
 #include "VhAppViewICCPanels.h"
 
 #include "VhAppViewICCTestTools.h"
+#include "VhColors.h"
 #include "VhICCTagNumeric.h"
 #include "VhTestSupport.h"
 
@@ -174,6 +175,91 @@ TEST(VhAppViewICCPanels, HexEditOfWhitePointCommittedUnchangedSavesEveryTagAsBef
     VhViewICCSend(VhCloseWindow, handle);
 }
 
+// The hex-edit text breaks before a pair of digits once 80 stand on the line: 40 bytes a line,
+// the type signature and the reserved bytes counted. A typed odd last digit is a high half.
+TEST(VhAppViewICCPanels, HexEditLinesBreakAfter80Digits)
+{
+    struct HexEditLineRow
+    {
+        const char* name;
+        int32_t dataSize;
+        std::vector<size_t> lineLengths;
+        std::string lastLine;
+    };
+    const std::string head = "7a7a7a7a00000000";
+    std::string digits;
+    for (int byte = 0; byte < 32; ++byte)
+        digits += "0123456789abcdef"[byte >> 4], digits += "0123456789abcdef"[byte & 15];
+    const HexEditLineRow rows[] = {
+        {"78 digits", 31, {78}, head + digits.substr(0, 62)},
+        {"80 digits stay on one line", 32, {80}, head + digits},
+        {"82 digits break before the 81st", 33, {80, 2}, "20"},
+        {"every line counts afresh", 73, {80, 80, 2}, "48"},
+    };
+    for (const HexEditLineRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const std::filesystem::path path = VhTestFolder() / "raw.icc";
+        VhViewICCWriteProfile(path, {VhViewICCRawTag("priv", row.dataSize)});
+        VhViewICCFakeWindow window;
+        auto* model = new VhAppViewICCWindow("ICC View");
+        const int32_t handle = model->GetHandle();
+        VhViewICCSend(VhOpen, handle, 0, path.string());
+        VhViewICCSend(VhViewICCOpenTag, handle, 0);
+        VhViewICCSend(VhViewICCSetMode, handle, ViewICCChooserIndex(window, VhViewICCModeHexEdit));
+        const VhUIRecorder::Message page = window.ui.messages.back();
+        ASSERT_EQ(page.command, VhViewICCHexDump);
+        EXPECT_NE(page.text.back(), '\n');
+        const std::vector<std::string> lines = ViewICCSplitLines(page.text);
+        ASSERT_EQ(lines.size(), row.lineLengths.size());
+        for (size_t i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(lines[i].size(), row.lineLengths[i]) << i;
+        EXPECT_EQ(lines.back(), row.lastLine);
+
+        // Committed unchanged, the tag keeps its bytes.
+        VhViewICCSend(VhViewICCCommit, handle);
+        VhICCTag* tag = model->GetProfile()->GetTagAt(0);
+        int32_t size = 0;
+        const uint8_t* data = tag->GetData(&size, 0);
+        ASSERT_EQ(size, row.dataSize);
+        for (int32_t i = 0; i < size; ++i)
+            ASSERT_EQ(data[i], uint8_t(i)) << i;
+        VhViewICCSend(VhCloseWindow, handle);
+    }
+
+    struct HexEditOddRow
+    {
+        const char* name;
+        std::string text;
+        int32_t dataSize;
+    };
+    const HexEditOddRow odd[] = {
+        {"79 digits", head + digits.substr(0, 62) + "f", 32},
+        {"81 digits over two lines", head + digits + "\nf", 33},
+    };
+    const std::filesystem::path path = VhTestFolder() / "raw.icc";
+    VhViewICCWriteProfile(path, {VhViewICCRawTag("priv", 4)});
+    VhViewICCFakeWindow window;
+    auto* model = new VhAppViewICCWindow("ICC View");
+    const int32_t handle = model->GetHandle();
+    VhViewICCSend(VhOpen, handle, 0, path.string());
+    VhViewICCSend(VhViewICCOpenTag, handle, 0);
+    VhViewICCSend(VhViewICCSetMode, handle, ViewICCChooserIndex(window, VhViewICCModeHexEdit));
+    window.typed = true;
+    for (const HexEditOddRow& row : odd)
+    {
+        SCOPED_TRACE(row.name);
+        window.typedText = row.text;
+        VhViewICCSend(VhViewICCCommit, handle);
+        int32_t size = 0;
+        const uint8_t* data = model->GetProfile()->GetTagAt(0)->GetData(&size, 0);
+        ASSERT_EQ(size, row.dataSize);
+        EXPECT_EQ(data[size - 2], uint8_t(size - 2));
+        EXPECT_EQ(data[size - 1], 0xF0);
+    }
+    VhViewICCSend(VhCloseWindow, handle);
+}
+
 TEST(VhAppViewICCPanels, DescriptionCommittedAsTextReachesLittleCMS)
 {
     const std::filesystem::path copy = VhTestFolder() / "cmyk.icc";
@@ -277,6 +363,52 @@ TEST(VhAppViewICCPanels, LutCurvesEqualIccdumpTables)
         }
     }
     VhViewICCSend(VhCloseWindow, handle);
+}
+
+// The curves of an A2B tag start on the device side and end on the PCS side; a B2A tag's the
+// other way round. Each curve is coloured after its channel in the space of its side.
+TEST(VhAppViewICCPanels, CurveColoursFollowTheSideOfTheTable)
+{
+    const auto colours = [](uint32_t type, int32_t channels)
+    {
+        std::vector<std::string> texts;
+        for (int32_t channel = 0; channel < channels; ++channel)
+            texts.push_back(VhTestStr(VhChannelColorText(channel, type)));
+        return texts;
+    };
+    const std::vector<std::string> cmyk = colours(VhColorTypeCMYK, 4);
+    const std::vector<std::string> lab = colours(VhColorTypeLab, 3);
+    ASSERT_EQ(cmyk[0], "0.000000 255.000000 255.000000") << "cyan";
+    ASSERT_NE(std::vector<std::string>(cmyk.begin(), cmyk.begin() + 3), lab);
+    struct CurveColourRow
+    {
+        const char* tag;
+        int32_t mode;
+        const std::vector<std::string>* colours;
+    };
+    const CurveColourRow rows[] = {
+        {"A2B0", VhViewICCModeInputCurves, &cmyk},
+        {"A2B0", VhViewICCModeOutputCurves, &lab},
+        {"B2A0", VhViewICCModeInputCurves, &lab},
+        {"B2A0", VhViewICCModeOutputCurves, &cmyk},
+    };
+    for (const CurveColourRow& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.tag) + " mode " + std::to_string(row.mode));
+        // A new inspector each time: the mode remembered for the tag type opens no panel twice.
+        VhViewICCFakeWindow window;
+        const int32_t handle =
+            ViewICCOpenCopy(VH_LUT_PROFILES_DIR "/fogra29_v2.icc", VhTestFolder() / "fogra29.icc");
+        VhViewICCSend(VhViewICCOpenTag, handle, ViewICCTagIndex(handle, row.tag));
+        const size_t from = window.ui.messages.size();
+        VhViewICCSend(VhViewICCSetMode, handle, ViewICCChooserIndex(window, row.mode));
+        std::vector<std::string> sent;
+        for (size_t i = from; i < window.ui.messages.size(); ++i)
+            if (window.ui.messages[i].command == VhViewICCGraphCurveColor)
+                sent.push_back(window.ui.messages[i].text);
+        EXPECT_EQ(sent, *row.colours);
+        VhViewICCSend(VhCloseWindow, handle);
+    }
 }
 
 TEST(VhAppViewICCPanels, VideoCardGammaGivesThreeCurves)

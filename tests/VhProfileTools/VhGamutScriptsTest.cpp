@@ -207,6 +207,75 @@ TEST(VhGamutScripts, FaceDirectionsAndInwardWinding)
     }
 }
 
+// Every filled cell of a gamut turns the same way about the cube's centre, so that a viewer
+// that culls back faces keeps the whole surface or none of it; flag 32 turns every one.
+TEST(VhGamutScripts, EveryFaceAndFanTriangleTurnsOneWay)
+{
+    VhObjectPtr<VhTrafo> rgb(new GamutScriptProbeTrafo(), true);
+    VhObjectPtr<VhTrafo> lab(new VhDefaultColorTrafo(VhColorTypeLab, VhColorTypeLab), true);
+    const VhVector low = VhColorRangeMin(VhColorTypeLab, VhColorEncodingNominal);
+    const VhVector high = VhColorRangeMax(VhColorTypeLab, VhColorEncodingNominal);
+    struct GamutTurnRow
+    {
+        const char* name;
+        VhTrafo* trafo;
+        int32_t flags;
+        // The cube's centre as a* b* L*.
+        double centre[3];
+        // +1: each cell's first turn points away from the centre.
+        int sign;
+        int32_t cells;
+    };
+    const double labCentre[3] = {(low.GetValue(1) + high.GetValue(1)) / 2,
+                                 (low.GetValue(2) + high.GetValue(2)) / 2, 50.0};
+    // The quads run p(r, c), p(r + 1, c), ...; the fans p(r, c), p(r, c + 1), ...: the other way.
+    const GamutTurnRow rows[] = {
+        {"device cube", rgb.Get(), VhGamutScriptSurface, {0, 0, 50}, 1, 6 * 4},
+        {"device cube inward", rgb.Get(), VhGamutScriptSurface | VhGamutScriptInward, {0, 0, 50},
+         -1, 6 * 4},
+        {"CIE fans", lab.Get(), VhGamutScriptSurface,
+         {labCentre[0], labCentre[1], labCentre[2]}, -1, 6 * 16},
+        {"CIE fans inward", lab.Get(), VhGamutScriptSurface | VhGamutScriptInward,
+         {labCentre[0], labCentre[1], labCentre[2]}, 1, 6 * 16},
+    };
+    for (const GamutTurnRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const std::vector<std::string> lines =
+            GamutScriptLines(VhGamutView::MakeGamutScript(row.trafo, 3, row.flags));
+        int32_t cells = 0;
+        for (size_t i = 0; i < lines.size(); ++i)
+        {
+            if (lines[i] != "t" && lines[i] != "q") continue;
+            const size_t corners = lines[i] == "t" ? 3 : 4;
+            ASSERT_LT(i + 2 * corners, lines.size());
+            std::vector<std::vector<double>> p;
+            double mid[3] = {0, 0, 0};
+            for (size_t k = 0; k < corners; ++k)
+            {
+                p.push_back(GamutScriptNumbers(lines[i + 2 + 2 * k]));
+                ASSERT_EQ(p.back().size(), 3u);
+                for (int d = 0; d < 3; ++d)
+                    mid[d] += p.back()[size_t(d)] / double(corners);
+            }
+            double e1[3], e2[3];
+            for (int d = 0; d < 3; ++d)
+            {
+                e1[d] = p[1][size_t(d)] - p[0][size_t(d)];
+                e2[d] = p[2][size_t(d)] - p[0][size_t(d)];
+            }
+            const double normal[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                                      e1[0] * e2[1] - e1[1] * e2[0]};
+            double turn = 0;
+            for (int d = 0; d < 3; ++d)
+                turn += normal[d] * (mid[d] - row.centre[d]);
+            EXPECT_GT(turn * row.sign, 0) << "cell " << cells << " at line " << i;
+            ++cells;
+        }
+        EXPECT_EQ(cells, row.cells);
+    }
+}
+
 TEST(VhGamutScripts, CIESourceDrawsFansAroundCellCentres)
 {
     VhObjectPtr<VhTrafo> lab(new VhDefaultColorTrafo(VhColorTypeLab, VhColorTypeLab), true);

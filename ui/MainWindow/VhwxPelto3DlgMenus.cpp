@@ -194,6 +194,7 @@ void VhwxPelto3Dlg::DisableWindowlessItems()
 
 void VhwxPelto3Dlg::SetupAccelerators()
 {
+    // The edition comes from one flag, so a tag is always one of the two tables' editions.
     if (m_Edition == kPartnerEdition)
         SetAcceleratorTable(AcceleratorTable(kPartnerShortcuts));
     else

@@ -89,6 +89,7 @@ TEST_F(VhwxPelto3CustomExceptionsDlgTest, EditingTheSelectedRow)
     VhString text("A\t1 2 3 4\t1\rB\t5 6 7 8\t0");
     VhwxPelto3CustomExceptionsDlg dialog(nullptr, text, false);
     EXPECT_FALSE(dialog.FindWindow(wxID_HELP)->IsShown());
+    EXPECT_EQ(dialog.GetDefaultItem(), dialog.FindWindow(wxID_OK)) << "Enter in a field is OK";
     EXPECT_EQ(
         VhwxUtf8(static_cast<wxTextCtrl*>(dialog.FindWindow(10381))->GetValue()),
         "A");
@@ -116,6 +117,40 @@ TEST_F(VhwxPelto3CustomExceptionsDlgTest, EditingTheSelectedRow)
     EXPECT_EQ(dialog.GetSelectedRow(), -1);
     Click(&dialog, wxID_CANCEL);
     EXPECT_EQ(std::string(text.CStr()), "A\t1 2 3 4\t1\rB\t5 6 7 8\t0") << "Cancel keeps the text";
+}
+
+TEST_F(VhwxPelto3CustomExceptionsDlgTest, DeleteSelectsTheRowAtTheSameIndexOrTheNewLast)
+{
+    struct DeleteRow
+    {
+        const char* name;
+        const char* text;
+        long selected;
+        std::vector<std::string> rows;
+        long selectedAfter;
+        // The name field once the selection moved; the deleted row's name when none is left.
+        const char* field;
+    };
+    const char* const three = "A\t1 2 3 4\t1\rB\t5 6 7 8\t0\rC\t9 9 9 9\t1";
+    const DeleteRow rows[] = {
+        {"the first row", three, 0, {"-|B|5 6 7 8", "x|C|9 9 9 9"}, 0, "B"},
+        {"a middle row", three, 1, {"x|A|1 2 3 4", "x|C|9 9 9 9"}, 1, "C"},
+        {"the last row", three, 2, {"x|A|1 2 3 4", "-|B|5 6 7 8"}, 1, "B"},
+        {"the only row", "A\t1 2 3 4\t1", 0, {}, -1, "A"},
+    };
+    for (const DeleteRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhString text(row.text);
+        VhwxPelto3CustomExceptionsDlg dialog(nullptr, text, false);
+        dialog.SelectRow(row.selected);
+        ASSERT_EQ(dialog.GetSelectedRow(), row.selected);
+        Click(&dialog, 10379);
+        EXPECT_EQ(Rows(dialog), row.rows);
+        EXPECT_EQ(dialog.GetSelectedRow(), row.selectedAfter);
+        EXPECT_EQ(VhwxUtf8(static_cast<wxTextCtrl*>(dialog.FindWindow(10381))->GetValue()),
+                  row.field);
+    }
 }
 
 TEST_F(VhwxPelto3CustomExceptionsDlgTest, Screenshot)

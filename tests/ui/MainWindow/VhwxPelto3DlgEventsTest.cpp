@@ -150,6 +150,36 @@ TEST_F(VhwxPelto3DlgEventsTest, ShowingATaskPageAsksItsModelForNewProfileLists)
     }
 }
 
+// A task page reached past its entry page has no model yet: neither showing it nor activating
+// the window sends a refresh request, to no handle and not to every endpoint.
+TEST_F(VhwxPelto3DlgEventsTest, WithoutItsTaskModelAPageAsksNoModelForProfileLists)
+{
+    struct Row
+    {
+        const char* name;
+        int page;
+        VhwxPelto3Dlg::Group group;
+    };
+    const Row rows[] = {
+        {"device-link settings", 2, VhwxPelto3Dlg::kDeviceLinkGroup},
+        {"link-editing save", 5, VhwxPelto3Dlg::kLinkCreatorGroup},
+        {"printer settings", 8, VhwxPelto3Dlg::kPrinterGroup},
+        {"ink-saving settings", 11, VhwxPelto3Dlg::kInkSaveGroup},
+    };
+    RecordingPelto3Dlg* frame = Make();
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        size_t mark = Sent().size();
+        frame->ShowPage(row.page);
+        ASSERT_EQ(frame->GetModelHandle(row.group), 0);
+        EXPECT_TRUE(RefreshesSince(mark).empty());
+        mark = Sent().size();
+        Activate(frame, true);
+        EXPECT_TRUE(RefreshesSince(mark).empty());
+    }
+}
+
 TEST_F(VhwxPelto3DlgEventsTest, OnTheColourMatchPageTheRequestGoesOutEvenWithoutAModel)
 {
     // No colour-match model answers: its handle stays 0.
@@ -421,7 +451,7 @@ TEST_F(VhwxPelto3DlgEventsTest, TheUpdateCheckClosesTheSplashAndHidesTheTaskPane
     }
 }
 
-TEST_F(VhwxPelto3DlgEventsTest, ActivationOnATaskPageSlidesTheOpenTaskPanelClosed)
+TEST_F(VhwxPelto3DlgEventsTest, ActivationSlidesTheOpenTaskPanelClosedButOnTheHomePage)
 {
     RecordingPelto3Dlg* frame = Make(false, 6);
     VhwxPelto3SlidePanel* panel = frame->GetSlidePanel();
@@ -445,11 +475,24 @@ TEST_F(VhwxPelto3DlgEventsTest, ActivationOnATaskPageSlidesTheOpenTaskPanelClose
         tickUntil(VhwxSliderPanel::kOpen);
         return panel->GetState() == VhwxSliderPanel::kOpen;
     };
-    ASSERT_TRUE(open());
-    ASSERT_TRUE(VhwxSettleUntil([&] { return panel->IsShownOnScreen(); }));
-    Activate(frame, true);
-    EXPECT_EQ(panel->GetState(), VhwxSliderPanel::kClosing);
-
+    // On a task page the panel gives way to the page; on the home page it is the page's menu.
+    struct Row
+    {
+        const char* name;
+        int page;
+        int state;
+    };
+    for (const Row& row : {Row{"printer page", 6, VhwxSliderPanel::kClosing},
+                           Row{"home page", 0, VhwxSliderPanel::kOpen}})
+    {
+        SCOPED_TRACE(row.name);
+        frame->ShowPage(row.page);
+        ASSERT_TRUE(open());
+        ASSERT_TRUE(VhwxSettleUntil([&] { return panel->IsShownOnScreen(); }));
+        Activate(frame, true);
+        EXPECT_EQ(panel->GetState(), row.state);
+    }
+    frame->ShowPage(6);
     // Inactive while the frame is off the screen.
     ASSERT_TRUE(open());
     Activate(frame, false);
