@@ -346,11 +346,12 @@ void VhwxPelto3DlgPrinterPages::SetColorSetInfo(const VhCommMessage& message)
         if (!info.GetText().IsEmpty()) info.SetText(info.GetText() + " / " + text);
         break;
     }
+    // Without values, as before a patch is chosen, no lone colon stands there.
     case 2:
-        Control(10270).SetText(text + ":");
+        Control(10270).SetText(text.IsEmpty() ? text : text + ":");
         break;
     case 3:
-        Control(10272).SetText(text + ":");
+        Control(10272).SetText(text.IsEmpty() ? text : text + ":");
         break;
     case 4:
         Control(10271).SetText(text);
