@@ -249,10 +249,11 @@ void VhAppABXBatchProfiler::Select(const VhString& ids)
     if (!(status & ToRemove) && (status & Stopped)) add("eStartStr");
     if (!(status & (Done | ToRemove | Stopped))) add("eStopStr");
     if (!(status & ToRemove)) add("eDeleteStr");
-    // A finished job offers its profile to be shown, and the reports and previews its window
-    // allowed; opening a report is offered once report writing is part of this program.
+    // A finished job offers its profile to be shown, its folder opened and its report opened
+    // once one is written, and the reports and previews its window allowed.
     int32_t word = 0;
     if ((status & Done) && !(status & Failed)) word |= (1 << 9) | (1 << 10);
+    if (first->reportSpec.HasFileName() && VhSystem::FileExists(first->reportSpec)) word |= 1 << 6;
     word |= first->options & ((1 << 12) | (1 << 13) | (1 << 14));
     SendToWindow(VhSupportsCommand, VhABXBatchProfilerOptions, actions, word);
 }

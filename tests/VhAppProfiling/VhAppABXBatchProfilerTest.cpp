@@ -954,6 +954,13 @@ TEST_F(VhAppABXBatchProfilerTest, TheStatusLineNamesTheReportOrWhyItFailed)
     EXPECT_EQ(LastStatus(),
               "< {{PROFILE}} 1/1 - {{SUCCESS}} > {{SAVED}} " + (reports / "reported.pdf").string());
     EXPECT_TRUE(fs::exists(reports / "reported.pdf"));
+    // The list offers the report to be opened, and the profile's folder.
+    Select(std::to_string(id));
+    const auto offers = ui.WithCommand(VhSupportsCommand);
+    int32_t word = -1;
+    for (const auto& offer : offers)
+        if (offer.value1 == VhABXBatchProfilerOptions) word = offer.value2;
+    EXPECT_EQ(word & ((1 << 6) | (1 << 10)), (1 << 6) | (1 << 10));
     VhSetProfilingSeams(before);
     Send(VhABXBatchProfilerRemove);
     Pass();

@@ -411,6 +411,8 @@ private:
     int m_DeviceLinkUpdates = 0;
     // The ink-saving model's custom exceptions, as it last sent them or the dialog left them.
     VhString m_CustomExceptions;
+    // The end of the batch status line last shown on the information line.
+    VhString m_BatchOutcome;
     // The number fields typed into since their last commit.
     std::set<int> m_TypedNumbers;
     bool m_CommittingNumber = false;

@@ -176,13 +176,20 @@ void VhwxPelto3Dlg::AskColorSpecification(const VhCommMessage& message)
 
 void VhwxPelto3Dlg::ShowBatchStatus(const VhString& text)
 {
-    if (!m_BottomBanner) return;
     VhString status = text;
     status = status.Replace("{{PROFILE}}", VhTranslateText("Profile"));
     status = status.Replace("{{FAILED}}", VhTranslateText("Failed"));
     status = status.Replace("{{SUCCESS}}", VhTranslateText("Success"));
     status = status.Replace("{{SAVED}}", VhTranslateText("Saved:"));
-    m_BottomBanner->SetStatusText(status);
+    if (m_BottomBanner) m_BottomBanner->SetStatusText(status);
+    // What the last job to end left (the file it wrote, or why it failed) follows the counts;
+    // the information line shows it once, also where the display has no room for the banner.
+    const int32_t close = status.FindChar('>');
+    const VhString outcome = close < 0 ? VhString() : status.Mid(close + 1).Trim(" ");
+    if (outcome == m_BatchOutcome) return;
+    m_BatchOutcome = outcome;
+    if (!outcome.IsEmpty())
+        ShowInfo(outcome, outcome.Find("[!]") == 0 ? VhShowAlert : VhInformationMessage);
 }
 
 void VhwxPelto3Dlg::DispatchToPageGroup(const VhCommMessage& message)

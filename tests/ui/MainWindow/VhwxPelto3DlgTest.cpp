@@ -470,6 +470,42 @@ TEST_F(VhwxPelto3DlgTest, TheBatchStatusTranslatesItsPlaceholders)
               VhString("Profil A: fehlgeschlagen, Profil B: erfolgreich gesichert: /a/b.icc"));
 }
 
+// What a job left when it ended reaches the information line once, which every display shows,
+// also one too low for the banners.
+TEST_F(VhwxPelto3DlgTest, TheBatchOutcomeReachesTheInformationLineOnce)
+{
+    RecordingPelto3Dlg* frame = Make();
+    frame->ShowBanners(VhwxPelto3Dlg::kBannerDisplayHeight - 1);
+    m_Engine->CallUI(6100, 0, 808, "", 0);
+    struct OutcomeRow
+    {
+        const char* name;
+        const char* status;
+        const char* info;
+        int32_t kind;
+    };
+    const OutcomeRow rows[] = {
+        {"a job computing", "< {{PROFILE}} 0/1 - 40% >", "", 0},
+        {"its profile written", "< {{PROFILE}} 1/1 - {{SUCCESS}} > {{SAVED}} /icc/Press.icc",
+         "gesichert: /icc/Press.icc", VhInformationMessage},
+        {"the same line again leaves another text",
+         "< {{PROFILE}} 1/1 - {{SUCCESS}} > {{SAVED}} /icc/Press.icc", "Added job: Link.icc",
+         VhInformationMessage},
+        {"its report failed",
+         "< {{PROFILE}} 1/1 - 1 {{FAILED}} > [!] The profile lacks a tag this work needs",
+         "[!] The profile lacks a tag this work needs", VhShowAlert},
+    };
+    for (const OutcomeRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        if (std::string(row.info).rfind("Added job", 0) == 0)
+            frame->ShowInfo(row.info, VhInformationMessage);
+        m_Engine->CallUI(VhABXBatchProfilerStatus, 0, 0, row.status, 0);
+        EXPECT_EQ(std::string(frame->GetInfoText().CStr()), row.info);
+        EXPECT_EQ(frame->GetInfoKind(), row.kind);
+    }
+}
+
 TEST_F(VhwxPelto3DlgTest, TheEnginesGlobalsModelOpensTheDeveloperSettingsOverTheWindow)
 {
     RecordingPelto3Dlg* frame = Make();
