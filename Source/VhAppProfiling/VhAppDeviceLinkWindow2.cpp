@@ -107,14 +107,6 @@ VhRefArray<VhFileSpec> DeviceLinkSpecs(const VhProfileList& list)
     return specs;
 }
 
-// The first entry that names a profile, not a group's separator line; 0 when there is none.
-int32_t FirstProfileEntry(const VhRefArray<VhFileSpec>& list)
-{
-    for (int32_t i = 0; i < list.GetCount(); ++i)
-        if (list.PeekAt(i).GetDirectory().Find(VhProfileListSeparatorLine) < 0) return i;
-    return 0;
-}
-
 bool BeginsWithTolmar(const VhString& name)
 {
     return name.Left(6).CompareNoCase("tolmar") == 0;
@@ -446,8 +438,8 @@ void VhAppDeviceLinkWindow2::UpdateControls()
     if (index < 0) index = VhFindFileNameInList(m_SrcProfileList, m_SrcProfile.GetFileName());
     if (index < 0)
     {
-        index = FirstProfileEntry(m_SrcProfileList);
-        if (m_SrcProfileList.GetCount() > 0) SetSourceProfile(m_SrcProfileList.PeekAt(index));
+        if (m_SrcProfileList.GetCount() > 0) SetSourceProfile(m_SrcProfileList.PeekAt(0));
+        index = 0;
     }
     if (m_SrcProfileList.GetCount() > 0)
         SendToWindow(VhDeviceLinkICCSrc, index, "", static_cast<int32_t>(m_SrcType));
@@ -456,8 +448,8 @@ void VhAppDeviceLinkWindow2::UpdateControls()
     if (index < 0) index = VhFindFileNameInList(m_DstProfileList, m_DstProfile.GetFileName());
     if (index < 0)
     {
-        index = FirstProfileEntry(m_DstProfileList);
-        if (m_DstProfileList.GetCount() > 0) SetDestinationProfile(m_DstProfileList.PeekAt(index));
+        if (m_DstProfileList.GetCount() > 0) SetDestinationProfile(m_DstProfileList.PeekAt(0));
+        index = 0;
     }
     if (m_DstProfileList.GetCount() > 0)
         SendToWindow(VhDeviceLinkICCDst, index, "", static_cast<int32_t>(m_DstType));

@@ -149,8 +149,6 @@ public:
     using VhAppDeviceLinkWindow2::m_Rendering2;
     using VhAppDeviceLinkWindow2::m_RenderingMergeFactor;
     using VhAppDeviceLinkWindow2::m_ReplaceCMY;
-    using VhAppDeviceLinkWindow2::m_DstProfile;
-    using VhAppDeviceLinkWindow2::m_SrcProfile;
     using VhAppDeviceLinkWindow2::m_SrcType;
 };
 
@@ -270,11 +268,6 @@ TEST_F(VhDeviceLinkWindowTest, ListsComeGroupedByColourSpace)
     EXPECT_NE(std::find(order.begin(), order.end(), 2), order.end());
     EXPECT_EQ(order.back(), 6);
     EXPECT_EQ(window->GetDestinationList().GetCount(), sources.GetCount());
-    // Nothing chosen before: the first profile of each list, never a group's separator line.
-    ASSERT_GE(sources.GetCount(), 2);
-    EXPECT_EQ(VhTestStr(window->m_SrcProfile.GetPath()), VhTestStr(sources.GetAt(1).GetPath()));
-    EXPECT_EQ(VhTestStr(window->m_DstProfile.GetPath()),
-              VhTestStr(window->GetDestinationList().GetAt(1).GetPath()));
 
     ChoosePair("FOGRA29L.icc", "TR003.icc");
     const VhRefArray<VhFileSpec>& corrections = window->GetCorrectionList();
