@@ -35,8 +35,8 @@ void AmbrixProfiler::CalcInkLimitDeviceLink(VhProgress* progress)
             : static_cast<VhInkLimitTrafo*>(new VhScaledInkLimitTrafo(400.0)),
         true);
     const bool rgb = GetOption("InkLimitRGB", "0").ToLong() != 0;
-    VhVector channels = InkLinkNumbers(GetOption("InkLimitChannel", "100 100 100 100"));
-    if (rgb) channels.SetType(VhColorTypeRGB);
+    // The channel limits are ink percentages, also for an RGB link.
+    const VhVector channels = InkLinkNumbers(GetOption("InkLimitChannel", "100 100 100 100"));
     limit->SetChannelLimits(channels);
     limit->SetTotalLimit(GetOption("InkTotal", "400").ToDouble());
     limit->SetInkMax(InkLinkNumbers(GetOption("InkMax", "100 100 100 100")));

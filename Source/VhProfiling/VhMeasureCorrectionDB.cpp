@@ -263,7 +263,9 @@ VhMatrix VhReadCorrectionMeasurements(const VhDataBase& block, const VhString& k
     VhRefArray<VhMatrix> sets;
     for (const VhFileSpec& file : CorrectionReferenceFiles(value, dataBaseFile))
     {
-        if (file.GetFileKind() != 1 || !VhSystem::FileExists(file)) continue;
+        // A named text file that is gone fails in its reading: averaging the others instead would
+        // give a different correction without a word.
+        if (file.GetFileKind() != 1) continue;
         VhColorChart chart;
         chart.ReadFile(file);
         sets.Append(toXYZ->ApplyMatrix(chart.GetData(VhColorClassCIE)));

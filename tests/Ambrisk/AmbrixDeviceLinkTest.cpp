@@ -452,6 +452,67 @@ TEST(AmbrixDeviceLinkTest, IccTrafoFollowsLinkicc)
     }
 }
 
+// "Rendering" chooses the destination's table: its perceptual, colorimetric and saturation tables
+// differ, and an ICC link of each intent lands where LittleCMS's transform of that intent does.
+TEST(AmbrixDeviceLinkTest, RenderingChoosesTheDestinationsTable)
+{
+    const fs::path destination = fs::path(VH_LUT_PROFILES_DIR) / "fogra39_intents_v2.icc";
+    DeviceLinkLcmsProfile source(DeviceLinkFogra()), target(destination);
+    cmsHPROFILE lab = cmsCreateLab2Profile(nullptr);
+    ASSERT_TRUE(source.handle && target.handle && lab);
+    DeviceLinkLcmsTransform targetLab(target.handle, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL,
+                                      INTENT_RELATIVE_COLORIMETRIC);
+    const std::vector<DeviceLinkCmyk> inputs = DeviceLinkSamples(300, 175);
+    struct RenderingRow
+    {
+        const char* rendering;
+        cmsUInt32Number intent;
+    };
+    const RenderingRow rows[] = {{"0", INTENT_PERCEPTUAL},
+                                 {"1", INTENT_RELATIVE_COLORIMETRIC},
+                                 {"2", INTENT_SATURATION}};
+    std::vector<std::vector<cmsCIELab>> peers;
+    for (const RenderingRow& row : rows)
+    {
+        DeviceLinkLcmsTransform peer(source.handle, TYPE_CMYK_DBL, target.handle, TYPE_CMYK_DBL,
+                                     row.intent);
+        ASSERT_TRUE(peer.handle);
+        peers.push_back(DeviceLinkToLab(targetLab.handle, DeviceLinkApply(peer.handle, inputs)));
+    }
+    const auto meanDistance = [&](const std::vector<cmsCIELab>& a, const std::vector<cmsCIELab>& b)
+    {
+        double sum = 0.0;
+        for (size_t i = 0; i < a.size(); ++i)
+            sum += cmsCIE2000DeltaE(&a[i], &b[i], 1, 1, 1);
+        return sum / double(a.size());
+    };
+    for (size_t r = 0; r < std::size(rows); ++r)
+    {
+        SCOPED_TRACE(rows[r].rendering);
+        const fs::path ours = VhTestFolder() / "rendering.icc";
+        AmbrixProfiler profiler;
+        profiler.SetOption("SrcProfile", DeviceLinkFogra().c_str());
+        profiler.SetOption("DstProfile", destination.c_str());
+        profiler.SetOption("DLType", "0");
+        profiler.SetOption("Rendering", rows[r].rendering);
+        profiler.SetOption("ProfileSize", "1");
+        DeviceLinkRun(profiler, ours);
+        DeviceLinkLcmsProfile link(ours);
+        ASSERT_TRUE(link.handle);
+        DeviceLinkLcmsTransform run(link.handle, TYPE_CMYK_DBL, nullptr, TYPE_CMYK_DBL, 0);
+        const std::vector<cmsCIELab> ourLab =
+            DeviceLinkToLab(targetLab.handle, DeviceLinkApply(run.handle, inputs));
+        const double own = meanDistance(ourLab, peers[r]);
+        EXPECT_LE(own, 1.0);
+        for (size_t other = 0; other < std::size(rows); ++other)
+        {
+            if (other == r) continue;
+            EXPECT_GT(meanDistance(ourLab, peers[other]), own + 0.5) << other;
+        }
+    }
+    cmsCloseProfile(lab);
+}
+
 // Keeping the separation under a total ink of 300 with pure black.
 TEST(AmbrixDeviceLinkTest, KeepSeparationHoldsTheInkLimit)
 {

@@ -23,21 +23,25 @@ namespace
 {
 using InkLinkCmyk = std::array<double, 4>;
 
-// The computed link written to a file and run through LittleCMS, CMYK in percent in and out.
-std::vector<std::vector<double>> InkLinkThroughLcms(AmbrixProfiler& profiler,
-                                                    const std::vector<InkLinkCmyk>& in,
-                                                    int32_t outChannels)
+// The computed link written to a file and run through LittleCMS: CMYK in percent in and out, or
+// RGB in 0..1 in and out.
+template <size_t Channels>
+std::vector<std::vector<double>> InkLinkThroughLcms(
+    AmbrixProfiler& profiler, const std::vector<std::array<double, Channels>>& in,
+    int32_t outChannels)
 {
     const fs::path file = VhTestFolder() / "link.icc";
     profiler.GetProfile().WriteFile(VhFileSpec(file.c_str()), VhICCWriteVersion2, true);
     cmsHPROFILE link = cmsOpenProfileFromFile(file.c_str(), "r");
     EXPECT_NE(link, nullptr);
     if (!link) return {};
+    const cmsUInt32Number inFormat = Channels == 3 ? TYPE_RGB_DBL : TYPE_CMYK_DBL;
     const cmsUInt32Number outFormat =
-        outChannels == 4 ? TYPE_CMYK_DBL
-                         : (COLORSPACE_SH(PT_MCH5) | CHANNELS_SH(5) | BYTES_SH(0) | FLOAT_SH(1));
+        outChannels == 3   ? TYPE_RGB_DBL
+        : outChannels == 4 ? TYPE_CMYK_DBL
+                           : (COLORSPACE_SH(PT_MCH5) | CHANNELS_SH(5) | BYTES_SH(0) | FLOAT_SH(1));
     cmsHTRANSFORM transform =
-        cmsCreateTransform(link, TYPE_CMYK_DBL, nullptr, outFormat, 0, cmsFLAGS_NOCACHE);
+        cmsCreateTransform(link, inFormat, nullptr, outFormat, 0, cmsFLAGS_NOCACHE);
     EXPECT_NE(transform, nullptr);
     std::vector<std::vector<double>> out(in.size(), std::vector<double>(size_t(outChannels)));
     if (transform)
@@ -173,6 +177,47 @@ TEST(AmbrixInkLinksTest, InkLimitLinkTypes)
         EXPECT_EQ(profiler.GetProfile().GetHeader().colorSpace,
                   row.space ? row.space : before.colorSpace);
         EXPECT_EQ(profiler.GetProfile().GetHeader().pcs, row.space ? row.space : before.pcs);
+    }
+}
+
+// An RGB link limits RGB read as CMY, c = 100 - r / 2.55, by channel limits and a total given in
+// percent of ink; black and the grid's corners are nodes of every grid, so the table holds them.
+TEST(AmbrixInkLinksTest, RGBInkLimitLinkLimitsTheInkOfItsColours)
+{
+    struct RGBInkLimitRow
+    {
+        const char* name;
+        const char* channels;
+        // Black, a full blue, white and a light colour in; out in 0..255.
+        std::array<double, 3> black;
+        std::array<double, 3> blue;
+    };
+    // Total 240 with the balance of the link's mode: black's CMY (100, 100, 100) becomes
+    // (84, 78, 78); blue's CMY (100, 100, 0) is within the total.
+    const RGBInkLimitRow rows[] = {
+        {"no channel limits", "100 100 100", {40.8, 56.1, 56.1}, {0, 0, 255}},
+        {"cyan at most 70 %", "70 100 100", {76.5, 56.1, 56.1}, {76.5, 0, 255}},
+    };
+    const std::vector<std::array<double, 3>> inputs = {
+        {0, 0, 0}, {0, 0, 1}, {1, 1, 1}, {1, 0.5, 1}};
+    for (const RGBInkLimitRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        AmbrixProfiler profiler;
+        profiler.SetOption("ProfileType", "InkLimitDeviceLink");
+        profiler.SetOption("InkLimitMode", "clip");
+        profiler.SetOption("InkLimitRGB", "1");
+        profiler.SetOption("InkLimitChannel", row.channels);
+        profiler.SetOption("InkTotal", "240");
+        profiler.CalcProfileByType(nullptr);
+        EXPECT_EQ(profiler.GetProfile().GetHeader().colorSpace, VhFourCC("RGB "));
+        const std::vector<std::vector<double>> out = InkLinkThroughLcms(profiler, inputs, 3);
+        ASSERT_EQ(out.size(), inputs.size());
+        const std::array<double, 3> expected[] = {
+            row.black, row.blue, {255, 255, 255}, {255, 127.5, 255}};
+        for (size_t i = 0; i < inputs.size(); ++i)
+            for (size_t c = 0; c < 3; ++c)
+                EXPECT_NEAR(255.0 * out[i][c], expected[i][c], 0.5) << i << " " << c;
     }
 }
 

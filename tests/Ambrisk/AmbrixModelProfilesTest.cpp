@@ -312,6 +312,63 @@ TEST(AmbrixModelProfilesTest, EditModeSevenFiltersInputCurvesOutputCurvesThenGri
     EXPECT_EQ(profiler.GetProfile().FindTag(VhFourCC("A2B0")), source.FindTag(VhFourCC("A2B0")));
 }
 
+// The edit works on a copy: a profile the caller holds keeps its tables and gets no stored data,
+// so a second edit does not edit the first one's result again.
+TEST(AmbrixModelProfilesTest, EditLeavesTheCallersProfileAsItWas)
+{
+    VhMatrix cmyk, lab;
+    ReadTi3("/usr/share/color/icc/FOGRA29L.ti3", cmyk, lab);
+    VhObjectPtr<VhTrafo> chroma(new ModelProfileChromaModel, true);
+    struct EditCopyRow
+    {
+        const char* name;
+        VhTrafo* model;
+        const char* option;
+        const char* mode;
+        // The tag the result has of its own; 0: one more tag, the stored data.
+        cmsTagSignature changed;
+    };
+    const EditCopyRow rows[] = {
+        {"data stored", nullptr, "A2B0EditMode", "0", cmsTagSignature(0)},
+        {"grid edited", chroma.Get(), "A2B0EditMode", "4", cmsSigAToB0Tag},
+    };
+    for (const EditCopyRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhICCProfile source;
+        source.ReadFile(VhFileSpec(kModelProfilesFogra.c_str()), VhICCReadAll);
+        const auto before = RawModelProfileTags(WriteModelProfile(source, "held-before.icc"));
+        AmbrixProfiler profiler;
+        VhVectorDataSet deviceSet{}, measuredSet{};
+        VhInitVectorDataSetFromMatrix(&deviceSet, &cmyk);
+        VhInitVectorDataSetFromMatrix(&measuredSet, &lab);
+        profiler.SetDCSData(cmyk.GetCols(), &deviceSet);
+        profiler.SetPCSData(lab.GetCols(), &measuredSet);
+        if (row.model) profiler.SetDeviceModel(row.model);
+        profiler.SetOptionProfile("SrcProfile", &source);
+        profiler.SetOption(row.option, row.mode);
+        profiler.SetOption("SaveProfilerData", "8");
+        profiler.CalcEditProfile(nullptr);
+
+        EXPECT_EQ(RawModelProfileTags(WriteModelProfile(source, "held-after.icc")), before);
+        const auto edited =
+            RawModelProfileTags(WriteModelProfile(profiler.GetProfile(), "edited.icc"));
+        if (!row.changed)
+        {
+            EXPECT_EQ(edited.size(), before.size() + 1);
+            continue;
+        }
+        const auto tagOf = [&](const auto& tags)
+        {
+            return std::find_if(tags.begin(), tags.end(),
+                                [&](const auto& tag) { return tag.first == row.changed; });
+        };
+        ASSERT_NE(tagOf(edited), edited.end());
+        ASSERT_NE(tagOf(before), before.end());
+        EXPECT_NE(tagOf(edited)->second, tagOf(before)->second);
+    }
+}
+
 TEST(AmbrixModelProfilesTest, EditWithoutModelOrDataFailsInTheModelBuilding)
 {
     AmbrixProfiler profiler;

@@ -74,16 +74,48 @@ TEST(VhInkLimitTrafoTest, Total300KeepsFullBlack)
     EXPECT_TRUE(limit.IsLimiting());
 }
 
+// RGB is read as CMY, c = 100 - r / 2.55, limited and turned back.
 TEST(VhInkLimitTrafoTest, RGBIsLimitedAsCMY)
 {
-    VhInkLimitTrafo limit(240, VhVector());
-    limit.SetMode(0);
-    // RGB black is CMY (100, 100, 100): scaled to 80 each, that is 51 of 255.
-    const VhVector out = limit.Apply(Vec(VhColorTypeRGB, {0, 0, 0}));
-    ExpectNear(out, Vec(VhColorTypeRGB, {51, 51, 51}), 1e-9);
-    EXPECT_EQ(limit.GetPreparedType(), VhColorTypeCMY);
-    const VhVector light = Vec(VhColorTypeRGB, {200, 100, 250});
-    ExpectNear(limit.Apply(light), light, 1e-9);
+    struct Row
+    {
+        const char* name;
+        double total;
+        int32_t mode;
+        VhVector channelLimits;
+        VhVector in;
+        VhVector expected;
+    };
+    const VhVector noLimits = Vec(VhColorTypeCMY, {100, 100, 100});
+    const Row rows[] = {
+        // CMY (100, 100, 100) scaled to 80 each, that is 51 of 255.
+        {"black", 240, 0, noLimits, Vec(VhColorTypeRGB, {0, 0, 0}),
+         Vec(VhColorTypeRGB, {51, 51, 51})},
+        // The balance post-step at the scaled gray 80 moves p = 16: CMY (84, 78, 78).
+        {"black with balance", 240, 1, noLimits, Vec(VhColorTypeRGB, {0, 0, 0}),
+         Vec(VhColorTypeRGB, {40.8, 56.1, 56.1})},
+        // CMY (100, 90, 80) scaled by 200 / 270.
+        {"dark blue", 200, 0, noLimits, Vec(VhColorTypeRGB, {0, 25.5, 51}),
+         Vec(VhColorTypeRGB, {255 - 2.55 * 2000 / 27.0, 85, 255 - 2.55 * 1600 / 27.0})},
+        {"sum at the limit", 240, 0, noLimits, Vec(VhColorTypeRGB, {0, 51, 102}),
+         Vec(VhColorTypeRGB, {0, 51, 102})},
+        {"light", 240, 0, noLimits, Vec(VhColorTypeRGB, {200, 100, 250}),
+         Vec(VhColorTypeRGB, {200, 100, 250})},
+        // RGB channel limits are CMY (70, 100, 90).
+        {"RGB channel limits", 400, 0, Vec(VhColorTypeRGB, {76.5, 0, 25.5}),
+         Vec(VhColorTypeRGB, {0, 0, 0}), Vec(VhColorTypeRGB, {76.5, 0, 25.5})},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhInkLimitTrafo limit(row.total, VhVector());
+        limit.SetMode(row.mode);
+        limit.SetChannelLimits(row.channelLimits);
+        const VhVector out = limit.Apply(row.in);
+        EXPECT_EQ(out.GetType(), VhColorTypeRGB);
+        ExpectNear(out, row.expected, 1e-9);
+        EXPECT_EQ(limit.GetPreparedType(), VhColorTypeCMY);
+    }
 }
 
 TEST(VhInkLimitTrafoTest, ChannelLimitsReachExtraChannels)

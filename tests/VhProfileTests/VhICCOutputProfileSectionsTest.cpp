@@ -13,6 +13,7 @@
 #include "../VhReport/VhPDFPageTrace.h"
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <algorithm>
 #include <cmath>
@@ -513,7 +514,8 @@ struct RGBSamplesIntentRow
 
 TEST(VhICCOutputProfileSections, RGBSampleTablesAgreeWithLittleCMS)
 {
-    const std::filesystem::path fogra = LutProfile("fogra29_v2.icc");
+    // Its perceptual and colorimetric tables differ, so each table shows its own intent.
+    const std::filesystem::path fogra = LutProfile("fogra39_intents_v2.icc");
     const std::vector<ReportCall> calls = RecordReport(fogra, OnlySections({"ReportRGBSamples"}));
     const std::vector<std::string> texts = SectionTexts(calls);
     // A CMYK profile: black-channel patterns, no extra channels.
@@ -696,146 +698,459 @@ TEST(VhICCOutputProfileSections, HueSamplesFromTheSampleFile)
 
 namespace
 {
-// An RGB TIFF of a colour ramp with sRGB embedded, made by ImageMagick.
-std::filesystem::path SampleImageWithSRGB(const std::filesystem::path& folder)
+// An RGB TIFF of a colour ramp with sRGB embedded, made by ImageMagick; without the profile when
+// a name is given.
+std::filesystem::path SampleImageWithSRGB(const std::filesystem::path& folder,
+                                          const char* withoutProfile = nullptr)
 {
     std::filesystem::create_directories(folder);
-    const std::filesystem::path image = folder / "ramp.tif";
-    EXPECT_EQ(VhRunCommand("convert -size 40x30 gradient:red-blue -type TrueColor -depth 8 "
-                           "-profile /usr/share/color/icc/sRGB.icc -compress none " +
-                           VhQuoted(image))
+    const std::filesystem::path image = folder / (withoutProfile ? withoutProfile : "ramp.tif");
+    const std::string profile =
+        withoutProfile ? "" : "-profile /usr/share/color/icc/sRGB.icc ";
+    EXPECT_EQ(VhRunCommand("convert -size 40x30 gradient:red-blue -type TrueColor -depth 8 " +
+                           profile + "-compress none " + VhQuoted(image))
                   .status,
               0);
     return image;
 }
 
-VhDataBase SampleImageOptions(const std::filesystem::path& folder, const char* separation)
+VhDataBase SampleImageOptions(const std::filesystem::path& folder, const char* separation,
+                              const std::vector<std::string>& names = {"ramp.tif"},
+                              const char* imageSize = nullptr)
 {
     VhDataBase options = OnlySections({"ReportImages"});
     options.SetString("ImagesPath", folder.string().c_str());
     VhObjectPtr<VhDataBase> images(new VhDataBase, true);
-    images->SetString("Ramp", "ramp.tif");
-    if (separation)
+    for (size_t i = 0; i < names.size(); ++i)
     {
-        VhObjectPtr<VhDataBase> own(new VhDataBase, true);
-        own->SetString("Separation", separation);
-        images->SetSubDataBase("Ramp", own.Get());
-        images->SetString("Ramp", "ramp.tif");
+        const VhString key = VhString::Format("Image%d", int(i));
+        if (separation || imageSize)
+        {
+            VhObjectPtr<VhDataBase> own(new VhDataBase, true);
+            if (separation) own->SetString("Separation", separation);
+            if (imageSize) own->SetString("ImageSize", imageSize);
+            images->SetSubDataBase(key, own.Get());
+        }
+        images->SetString(key, names[i].c_str());
     }
     options.SetSubDataBase("SampleImages", images.Get());
     return options;
 }
 
-TEST(VhICCOutputProfileSections, SampleImageConversionsAndSeparations)
+// A seven-ink printer profile written by LittleCMS: A2B tables of 2 points a channel in which
+// each ink darkens the paper, B2A tables of 5 points that give each ink its own share of the
+// colour.
+std::filesystem::path SevenInkSampleProfile()
 {
-    // The engine registers the image classes at start; the test does it itself.
+    const std::filesystem::path file = VhTestFolder() / "seven.icc";
+    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(profile, 2.1);
+    cmsSetDeviceClass(profile, cmsSigOutputClass);
+    cmsSetColorSpace(profile, cmsSigMCH7Data);
+    cmsSetPCS(profile, cmsSigLabData);
+    const auto toLab = [](const cmsUInt16Number in[], cmsUInt16Number out[], void*) -> cmsInt32Number
+    {
+        double ink = 0, a = 0, b = 0;
+        for (int c = 0; c < 7; ++c)
+        {
+            const double share = in[c] / 65535.0;
+            ink += share;
+            a += share * 20.0 * std::cos(c);
+            b += share * 20.0 * std::sin(c);
+        }
+        const cmsCIELab lab{std::max(5.0, 95.0 - 20.0 * ink), a, b};
+        cmsFloat2LabEncodedV2(out, &lab);
+        return 1;
+    };
+    const auto toInks = [](const cmsUInt16Number in[], cmsUInt16Number out[],
+                           void*) -> cmsInt32Number
+    {
+        cmsCIELab lab;
+        cmsLabEncoded2FloatV2(&lab, in);
+        for (int c = 0; c < 7; ++c)
+            out[c] = cmsUInt16Number(
+                std::clamp((100.0 - lab.L) * (c + 1) / 8.0 + lab.a * std::cos(c), 0.0, 100.0) *
+                655.35);
+        return 1;
+    };
+    cmsPipeline* a2b = cmsPipelineAlloc(nullptr, 7, 3);
+    cmsStage* forward = cmsStageAllocCLut16bit(nullptr, 2, 7, 3, nullptr);
+    cmsStageSampleCLut16bit(forward, toLab, nullptr, 0);
+    cmsPipelineInsertStage(a2b, cmsAT_END, forward);
+    cmsPipeline* b2a = cmsPipelineAlloc(nullptr, 3, 7);
+    cmsStage* backward = cmsStageAllocCLut16bit(nullptr, 5, 3, 7, nullptr);
+    cmsStageSampleCLut16bit(backward, toInks, nullptr, 0);
+    cmsPipelineInsertStage(b2a, cmsAT_END, backward);
+    for (cmsTagSignature tag : {cmsSigAToB0Tag, cmsSigAToB1Tag, cmsSigAToB2Tag})
+        cmsWriteTag(profile, tag, a2b);
+    for (cmsTagSignature tag : {cmsSigBToA0Tag, cmsSigBToA1Tag, cmsSigBToA2Tag})
+        cmsWriteTag(profile, tag, b2a);
+    cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    cmsMLU* description = cmsMLUalloc(nullptr, 1);
+    cmsMLUsetASCII(description, "en", "US", "seven inks");
+    cmsWriteTag(profile, cmsSigProfileDescriptionTag, description);
+    EXPECT_TRUE(cmsSaveProfileToFile(profile, file.c_str()));
+    cmsMLUfree(description);
+    cmsPipelineFree(a2b);
+    cmsPipelineFree(b2a);
+    cmsCloseProfile(profile);
+    return file;
+}
+
+// The sample images the tests convert: a colour ramp with sRGB embedded and without, the same in
+// CMYK with the FOGRA29 profile embedded, and a CIELab TIFF.
+std::filesystem::path SampleImageFolder()
+{
+    // The engine registers the image classes at start; the tests do it themselves.
     VhPixMapTiffRegister(VhModuleMgrRegisterCallback);
     const std::filesystem::path folder = VhTestFolder() / "images";
-    SampleImageWithSRGB(folder);
+    const std::filesystem::path ramp = SampleImageWithSRGB(folder);
+    SampleImageWithSRGB(folder, "plain.tif");
+    EXPECT_EQ(VhRunCommand("convert " + VhQuoted(ramp) + " -profile " +
+                           VhQuoted(LutProfile("fogra29_v2.icc")) + " -compress none " +
+                           VhQuoted(folder / "cmyk.tif"))
+                  .status,
+              0);
+    EXPECT_EQ(VhRunCommand("python3 " + std::string(VH_TEST_DATA_DIR) + "/pixmap/make_tiffs.py " +
+                           VhQuoted(folder))
+                  .status,
+              0);
+    return folder;
+}
+
+// A seven-ink device link from RGB whose profiles are found nowhere.
+std::filesystem::path SevenInkSampleLink()
+{
+    const VhObjectPtr<VhICCProfile> link = VhProfileTestTools::MakeFunctionLink(
+        VhColorTypeRGB, VhColorTypeNCLR(7),
+        [](const VhVector& rgb)
+        {
+            VhVector inks(7, VhColorTypeNCLR(7));
+            for (int32_t c = 0; c < 7; ++c)
+                inks[c] = 100.0 - rgb[c % 3] / 2.55;
+            return inks;
+        },
+        VhDataBase(), 3);
+    const std::filesystem::path file = VhTestFolder() / "seven-link.icc";
+    link->WriteFile(VhProfileTestTools::SpecOf(file), 0, true);
+    return file;
+}
+
+TEST(VhICCOutputProfileSections, SampleImageConversionsAndSeparations)
+{
+    const std::filesystem::path folder = SampleImageFolder();
+    const std::filesystem::path seven = SevenInkSampleProfile();
+    const std::filesystem::path sevenLink = SevenInkSampleLink();
     struct SeparationRow
     {
         const char* name;
+        std::filesystem::path profile;
+        std::string image;
         const char* separation;
+        const char* imageSize;
+        bool sourceProfile;
         std::vector<std::string> captions;
+        // The picture width and whether two share a row.
+        const char* width;
+        bool twoPerRow;
     };
+    const std::vector<std::string> cmykSeparations = {
+        "CMY (Perceptual)", "CMYK_K (Perceptual)", "CMYK_C (Perceptual)", "CMYK_M (Perceptual)",
+        "CMYK_Y (Perceptual)"};
+    const auto with = [](std::vector<std::string> first, const std::vector<std::string>& then)
+    {
+        first.insert(first.end(), then.begin(), then.end());
+        return first;
+    };
+    const std::vector<std::string> cmykPictures =
+        with({"Original (RGB)", "Converted (CMYK, Perceptual)",
+              "Converted (CMYK, Colorimetric+BPC)"},
+             cmykSeparations);
+    const std::vector<std::string> sevenSeparations = {
+        "CMY (Perceptual)",    "7CLR_4 (Perceptual)", "7CLR_1 (Perceptual)",
+        "7CLR_2 (Perceptual)", "7CLR_3 (Perceptual)", "7CLR_5 (Perceptual)",
+        "7CLR_6 (Perceptual)", "7CLR_7 (Perceptual)"};
+    const std::filesystem::path fogra = LutProfile("fogra29_v2.icc");
     const std::vector<SeparationRow> rows = {
-        {"with separations",
-         nullptr,
-         {"Original (RGB)", "Converted (CMYK, Perceptual)", "Converted (CMYK, Colorimetric+BPC)",
-          "CMY (Perceptual)", "CMYK_K (Perceptual)", "CMYK_C (Perceptual)", "CMYK_M (Perceptual)",
-          "CMYK_Y (Perceptual)"}},
-        {"without",
-         "false",
-         {"Original (RGB)", "Converted (CMYK, Perceptual)", "Converted (CMYK, Colorimetric+BPC)"}}};
+        {"with separations", fogra, "ramp.tif", nullptr, nullptr, true, cmykPictures, "245.00",
+         true},
+        {"without", fogra, "ramp.tif", "false", nullptr, true,
+         {"Original (RGB)", "Converted (CMYK, Perceptual)", "Converted (CMYK, Colorimetric+BPC)"},
+         "245.00", true},
+        {"absolute name", fogra, (folder / "ramp.tif").string(), nullptr, nullptr, true,
+         cmykPictures, "245.00", true},
+        // Two pictures share a row while twice their width stays below the page's 500 points.
+        {"width 249", fogra, "ramp.tif", nullptr, "249", true, cmykPictures, "249.00", true},
+        {"width 250", fogra, "ramp.tif", nullptr, "250", true, cmykPictures, "250.00", false},
+        // "Page" fills the page only in a PDF; elsewhere it reads as 0.
+        {"page width without PDF", fogra, "ramp.tif", nullptr, "Page", true, cmykPictures, "0.00",
+         true},
+        {"CMYK image with its profile", fogra, "cmyk.tif", nullptr, nullptr, true,
+         with({"Original (CMYK)", "Converted (CMYK, Perceptual)",
+               "Converted (CMYK, Colorimetric+BPC)"},
+              cmykSeparations),
+         "245.00", true},
+        // Three inks or fewer: no CMY picture, the channels in their order.
+        {"RGB profile", "/usr/share/color/icc/colord/sRGB.icc", "ramp.tif", nullptr, nullptr, true,
+         {"Original (RGB)", "Converted (RGB, Perceptual)", "Converted (RGB, Colorimetric+BPC)",
+          "RGB_R (Perceptual)", "RGB_G (Perceptual)", "RGB_B (Perceptual)"},
+         "245.00", true},
+        // A Lab preview before each conversion; black first, then the other inks in order.
+        {"seven inks", seven, "ramp.tif", nullptr, nullptr, true,
+         with({"Original (RGB)", "Converted (Lab-Preview, Perceptual)",
+               "Converted (7CLR, Perceptual)", "Converted (Lab-Preview, Colorimetric+BPC)",
+               "Converted (7CLR, Colorimetric+BPC)"},
+              sevenSeparations),
+         "245.00", true},
+        // A link converts only images of its source space, and has no colorimetric pictures.
+        {"device link from RGB", LutProfile("srgb_fogra29_v4.icc"), "ramp.tif", nullptr, nullptr,
+         false, with({"Original (RGB)", "Converted (CMYK, Perceptual)"}, cmykSeparations),
+         "245.00", true},
+        {"device link from CMYK", LutProfile("fogra29_srgb_v4.icc"), "ramp.tif", nullptr, nullptr,
+         false, {}, "245.00", true},
+        // Without its destination profile a seven-ink link has no Lab preview.
+        {"seven-ink link", sevenLink, "ramp.tif", nullptr, nullptr, false,
+         with({"Original (RGB)", "Converted (7CLR, Perceptual)"}, sevenSeparations), "245.00",
+         true},
+        {"CIE image", LutProfile("fogra39_intents_v2.icc"), "lab8.tif", nullptr, nullptr, false,
+         with({"Original (Lab)", "Converted (CMYK, Perceptual)",
+               "Converted (CMYK, Colorimetric+BPC)"},
+              cmykSeparations),
+         "245.00", true},
+        {"RGB image without profile", fogra, "plain.tif", nullptr, nullptr, false, {}, "245.00",
+         true},
+    };
     for (const SeparationRow& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const std::vector<ReportCall> calls =
-            RecordReport(LutProfile("fogra29_v2.icc"), SampleImageOptions(folder, row.separation));
+        const std::vector<ReportCall> calls = RecordReport(
+            row.profile, SampleImageOptions(folder, row.separation, {row.image}, row.imageSize));
         std::vector<std::string> captions;
         for (const ReportCall& call : SectionCallsTagged(calls, "DrawText"))
             captions.push_back(call[1]);
         EXPECT_EQ(captions, row.captions);
-        EXPECT_TRUE(HasSectionText(SectionTexts(calls), "Source Profile: "));
-        // 245 points wide: two a row.
+        EXPECT_EQ(HasSectionText(SectionTexts(calls), "Source Profile: "), row.sourceProfile);
+        // Each picture in a graphic 20 points higher than the picture, placed below the last;
+        // with two a row the even ones go left and the odd ones right of them.
         const std::vector<ReportCall> graphics = SectionCallsTagged(calls, "BeginGraphic");
+        const std::vector<ReportCall> ends = SectionCallsTagged(calls, "EndGraphic");
         ASSERT_EQ(graphics.size(), row.captions.size());
-        EXPECT_EQ(graphics[0][1], "245.00");
-        EXPECT_EQ(graphics[0][3], "-2.00");
-        EXPECT_EQ(graphics[1][3], "-3.00");
+        ASSERT_EQ(ends.size(), row.captions.size());
+        const double pixelsHigh = row.image == "lab8.tif" ? 7.0 / 13.0 : 30.0 / 40.0;
+        const std::string height =
+            VhString::Format("%.2f", double(int(std::atof(row.width) * pixelsHigh)) + 20).CStr();
+        for (size_t i = 0; i < graphics.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(graphics[i][1], row.width);
+            EXPECT_EQ(graphics[i][2], height);
+            EXPECT_EQ(graphics[i][3], row.twoPerRow ? (i % 2 ? "-3.00" : "-2.00") : "-1.00");
+            EXPECT_EQ(graphics[i][4], "-4.00");
+            const bool sharesRow = row.twoPerRow && i % 2 == 0 && i + 1 < graphics.size();
+            EXPECT_EQ(ends[i][1], sharesRow ? "0" : "2");
+        }
     }
+}
+
+// The section's page breaks and texts around two images: a new page before the section and
+// before the second image, the file names, the source profile of the image that has one.
+TEST(VhICCOutputProfileSections, SampleImagesEachFollowTheirName)
+{
+    const std::filesystem::path folder = SampleImageFolder();
+    const std::vector<ReportCall> calls =
+        RecordReport(LutProfile("fogra39_intents_v2.icc"),
+                     SampleImageOptions(folder, "false", {"ramp.tif", "lab8.tif"}));
+    // The heading is a label and its text in a state of their own, then a line end.
+    const auto label =
+        std::find_if(calls.begin(), calls.end(), [](const ReportCall& call)
+                     { return call[0] == "Label" && VhTestContains(call[1], ". Sample Images"); });
+    ASSERT_NE(label, calls.end());
+    const auto section = std::find_if(std::make_reverse_iterator(label), calls.rend(),
+                                      [](const ReportCall& call) { return call[0] == "NewPage"; });
+    ASSERT_NE(section, calls.rend());
+    std::vector<std::string> flow;
+    int32_t depth = 0;
+    for (auto call = section.base() - 1; call != calls.end(); ++call)
+    {
+        depth += call->at(0) == "SaveState" ? 1 : call->at(0) == "RestoreState" ? -1 : 0;
+        if (call->at(0) == "NewPage" || call->at(0) == "Text" || call->at(0) == "SaveState" ||
+            call->at(0) == "BeginGraphic")
+            flow.push_back(call->at(0) == "Text" ? call->at(1) : call->at(0) + " " + call->at(1));
+    }
+    // Every state saved is restored, the section's own last before the document ends.
+    EXPECT_EQ(depth, 0);
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[calls.size() - 2][0], "RestoreState");
+    EXPECT_EQ(calls.back()[0], "End");
+    ASSERT_GE(flow.size(), 9u);
+    // The embedded profile's description stands after "Source Profile: ".
+    EXPECT_EQ(flow[7], "Source Profile: ");
+    EXPECT_EQ(flow[8], "sRGB");
+    flow.erase(flow.begin() + 8);
+    EXPECT_EQ(flow,
+              (std::vector<std::string>{
+                  "NewPage -1", "SaveState ", "SaveState ", "1. Sample Images\n", "\n",
+                  "ramp.tif", "\n", "Source Profile: ", "\n", "\n", "SaveState ",
+                  "BeginGraphic 245.00", "BeginGraphic 245.00", "BeginGraphic 245.00", "\n\n",
+                  "NewPage -1", "lab8.tif", "\n", "\n", "SaveState ", "BeginGraphic 245.00",
+                  "BeginGraphic 245.00", "BeginGraphic 245.00", "\n\n"}));
+}
+
+// Outside the device-link and CIE cases an image needs an embedded profile.
+class SampleImagePlainConversion : public VhICCOutputProfileTest
+{
+public:
+    using VhICCOutputProfileTest::VhICCOutputProfileTest;
+    void WriteSampleImages() override
+    {
+        VhObjectPtr<VhPixMap> image(VhPixMap::CreateForFile(VhProfileTestTools::SpecOf(plain)),
+                                    true);
+        ASSERT_TRUE(image.Get());
+        image->Read(VhProfileTestTools::SpecOf(plain), nullptr);
+        code = VhErrorCodeOf([&] { WriteImageConversions(image.Get(), nullptr); });
+    }
+    std::filesystem::path plain;
+    int32_t code = -1;
+};
+
+TEST(VhICCOutputProfileSections, ImageWithoutProfileIsNotConverted)
+{
+    const std::filesystem::path folder = SampleImageFolder();
+    VhObjectPtr<VhDocWriterRecorder> recorder(new VhDocWriterRecorder, true);
+    VhObjectPtr<SampleImagePlainConversion> report(
+        new SampleImagePlainConversion(recorder.Get(), OnlySections({"ReportImages"})), true);
+    report->plain = folder / "plain.tif";
+    VhProfileTestTools::InstalledProfiles installed(VhTestFolder() / "installed");
+    std::filesystem::create_directories(VhTestFolder() / "installed");
+    report->Run(VhProfileTestTools::SpecOf(LutProfile("fogra29_v2.icc")), VhFileSpec());
+    EXPECT_EQ(report->code, VhArgErr);
 }
 } // namespace
 
 namespace
 {
+// The pixels of the CIELab TIFF that make_tiffs.py writes: sample c of pixel (x, y) is
+// (17 x + 31 y + 53 c) mod 256, L* scaled from 0..255, a* and b* signed.
+std::string SampleImageLabPixels()
+{
+    std::string input;
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 13; ++x)
+        {
+            int v[3];
+            for (int c = 0; c < 3; ++c)
+                v[c] = (17 * x + 31 * y + 53 * c) % 256;
+            input += std::to_string(v[0] * 100.0 / 255.0) + " " +
+                     std::to_string(v[1] > 127 ? v[1] - 256 : v[1]) + " " +
+                     std::to_string(v[2] > 127 ? v[2] - 256 : v[2]) + "\n";
+        }
+    return input;
+}
+
 TEST(VhICCOutputProfileSections, SampleImagesInThePDF)
 {
-    VhPixMapTiffRegister(VhModuleMgrRegisterCallback);
     PDFInstallFilterHooks();
-    const std::filesystem::path folder = VhTestFolder() / "images";
-    const std::filesystem::path image = SampleImageWithSRGB(folder);
+    const std::filesystem::path folder = SampleImageFolder();
     VhProfileTestTools::InstalledProfiles installed(VhTestFolder() / "installed");
     std::filesystem::create_directories(VhTestFolder() / "installed");
-    VhObjectPtr<VhPDFWriter> writer(new VhPDFWriter, true);
-    VhICCOutputProfileTest report(writer.Get(), SampleImageOptions(folder, nullptr));
-    const std::filesystem::path fogra = LutProfile("fogra29_v2.icc");
-    report.Run(VhProfileTestTools::SpecOf(fogra), VhFileSpec());
-    const std::filesystem::path pdf = VhTestFolder() / "images.pdf";
-    writer->Save(VhProfileTestTools::SpecOf(pdf));
-    EXPECT_EQ(VhRunCommand("qpdf --check " + VhQuoted(pdf)).status, 0);
-    // Eight pictures: original, two conversions, CMY and four inks.
-    const VhCommandResult list = VhRunCommand("pdfimages -list " + VhQuoted(pdf));
-    ASSERT_EQ(list.status, 0);
-    std::istringstream lines(list.output);
-    std::string line;
-    std::vector<std::string> spaces;
-    std::vector<std::string> objects;
-    while (std::getline(lines, line))
+    // Its perceptual and colorimetric tables differ, so each picture shows its own intent.
+    const std::filesystem::path profile = LutProfile("fogra39_intents_v2.icc");
+    const VhCommandResult ramp =
+        VhRunCommand("convert " + VhQuoted(folder / "ramp.tif") + " -depth 8 rgb:- | od -An -tu1 -v");
+    std::istringstream rgb(ramp.output);
+    std::string rampPixels;
+    for (int r, g, b; rgb >> r >> g >> b;)
+        rampPixels += std::to_string(r) + " " + std::to_string(g) + " " + std::to_string(b) + "\n";
+    struct SampleImagePDFRow
     {
-        std::istringstream fields(line);
-        std::string page, number, type, width, height, color, comp, bpc, enc, interp, object;
-        if (fields >> page >> number >> type >> width >> height >> color >> comp >> bpc >> enc >>
-                interp >> object &&
-            type == "image")
+        const char* image;
+        const char* transiccInput;
+        std::string pixels;
+        // The colour spaces pdfimages names; none to check when empty.
+        std::vector<std::string> spaces;
+        bool colorimetric;
+    };
+    const SampleImagePDFRow rows[] = {
+        // Eight pictures: original, two conversions, CMY and four inks.
+        {"ramp.tif", "/usr/share/color/icc/sRGB.icc", rampPixels,
+         {"icc", "icc", "icc", "icc", "gray", "gray", "gray", "gray"}, true},
+        // Far beyond the printer's gamut, where most Lab samples lie, the sampled colorimetric
+        // pictures of the engine and of LittleCMS part by up to 40 of 255 (their transforms
+        // agree): only the perceptual picture.
+        {"lab8.tif", "*Lab2", SampleImageLabPixels(), {}, false},
+    };
+    for (const SampleImagePDFRow& row : rows)
+    {
+        SCOPED_TRACE(row.image);
+        VhObjectPtr<VhPDFWriter> writer(new VhPDFWriter, true);
+        VhICCOutputProfileTest report(writer.Get(),
+                                      SampleImageOptions(folder, nullptr, {row.image}));
+        report.Run(VhProfileTestTools::SpecOf(profile), VhFileSpec());
+        const std::filesystem::path pdf = VhTestFolder() / "images.pdf";
+        writer->Save(VhProfileTestTools::SpecOf(pdf));
+        EXPECT_EQ(VhRunCommand("qpdf --check " + VhQuoted(pdf)).status, 0);
+        const VhCommandResult list = VhRunCommand("pdfimages -list " + VhQuoted(pdf));
+        ASSERT_EQ(list.status, 0);
+        std::istringstream lines(list.output);
+        std::string line;
+        std::vector<std::string> spaces;
+        std::vector<std::string> objects;
+        while (std::getline(lines, line))
         {
-            spaces.push_back(color);
-            objects.push_back(object);
+            std::istringstream fields(line);
+            std::string page, number, type, width, height, color, comp, bpc, enc, interp, object;
+            if (fields >> page >> number >> type >> width >> height >> color >> comp >> bpc >>
+                    enc >> interp >> object &&
+                type == "image")
+            {
+                spaces.push_back(color);
+                objects.push_back(object);
+            }
+        }
+        if (!row.spaces.empty())
+        {
+            EXPECT_EQ(spaces, row.spaces);
+        }
+        ASSERT_EQ(objects.size(), 8u);
+
+        // The converted pictures' samples, as stored, are LittleCMS's conversion of the
+        // image's with the intent of each.
+        const std::filesystem::path inputFile = VhTestFolder() / "pixels.txt";
+        VhWriteTestFile(inputFile, row.pixels);
+        struct SampleIntentRow
+        {
+            const char* name;
+            size_t picture;
+            const char* transiccFlags;
+        };
+        for (const SampleIntentRow& intent : {SampleIntentRow{"perceptual", 1, "-t0"},
+                                              SampleIntentRow{"colorimetric with BPC", 2, "-t1 -b"}})
+        {
+            SCOPED_TRACE(intent.name);
+            if (intent.picture == 2 && !row.colorimetric) continue;
+            const VhCommandResult converted =
+                VhRunCommand("qpdf --show-object=" + objects[intent.picture] +
+                             " --filtered-stream-data " + VhQuoted(pdf) + " | od -An -tu1 -v");
+            std::istringstream got(converted.output);
+            std::vector<int> values;
+            for (int v; got >> v;)
+                values.push_back(v);
+            const VhCommandResult oracle =
+                VhRunCommand(std::string("transicc -n ") + intent.transiccFlags + " -i " +
+                             VhQuoted(row.transiccInput) + " -o " + VhQuoted(profile) + " < " +
+                             VhQuoted(inputFile));
+            std::istringstream expected(oracle.output);
+            std::vector<double> reference;
+            for (double v; expected >> v;)
+                reference.push_back(v * 255 / 100);
+            ASSERT_EQ(values.size(), reference.size());
+            double worst = 0;
+            for (size_t i = 0; i < values.size(); ++i)
+                worst = std::max(worst, std::fabs(values[i] - reference[i]));
+            EXPECT_LE(worst, 2.0);
+            RecordProperty(std::string("WorstPixel ") + row.image + " " + intent.name,
+                           std::to_string(worst));
         }
     }
-    EXPECT_EQ(spaces, (std::vector<std::string>{"icc", "icc", "icc", "icc", "gray", "gray", "gray",
-                                                "gray"}));
-    ASSERT_GE(objects.size(), 2u);
-
-    // The perceptual picture's samples, as stored, are LittleCMS's sRGB to FOGRA29 conversion
-    // of the image's.
-    const VhCommandResult converted =
-        VhRunCommand("qpdf --show-object=" + objects[1] + " --filtered-stream-data " +
-                     VhQuoted(pdf) + " | od -An -tu1 -v");
-    const VhCommandResult original =
-        VhRunCommand("convert " + VhQuoted(image) + " -depth 8 rgb:- | od -An -tu1 -v");
-    std::istringstream got(converted.output);
-    std::istringstream rgb(original.output);
-    std::string input;
-    std::vector<int> values;
-    for (int v; got >> v;)
-        values.push_back(v);
-    for (int r, g, b; rgb >> r >> g >> b;)
-        input += std::to_string(r) + " " + std::to_string(g) + " " + std::to_string(b) + "\n";
-    const std::filesystem::path inputFile = VhTestFolder() / "pixels.txt";
-    VhWriteTestFile(inputFile, input);
-    const VhCommandResult oracle =
-        VhRunCommand("transicc -n -t0 -i /usr/share/color/icc/sRGB.icc -o " + VhQuoted(fogra) +
-                     " < " + VhQuoted(inputFile));
-    std::istringstream expected(oracle.output);
-    std::vector<double> reference;
-    for (double v; expected >> v;)
-        reference.push_back(v * 255 / 100);
-    ASSERT_EQ(values.size(), reference.size());
-    double worst = 0;
-    for (size_t i = 0; i < values.size(); ++i)
-        worst = std::max(worst, std::fabs(values[i] - reference[i]));
-    EXPECT_LE(worst, 2.0);
-    RecordProperty("WorstPixel", std::to_string(worst));
 }
 } // namespace

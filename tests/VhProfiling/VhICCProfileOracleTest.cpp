@@ -155,6 +155,69 @@ TEST(VhICCProfileOracleTest, DeviceIntegrityStartsFromTheReproducibleRange)
     EXPECT_GT(moved, 1.0);
 }
 
+// The round trips of each intent through a profile whose intents' tables differ: the means of
+// the PCS test (type 1, Lab) and the device test (type 2, CMYK) as LittleCMS interpolates them.
+TEST(VhICCProfileOracleTest, RoundTripsTakeTheTablesOfTheirIntent)
+{
+    const fs::path intents = LutProfile("fogra39_intents_v2.icc");
+    VhObjectPtr<VhICCProfile> profile = ReadProfile(intents);
+    const std::vector<std::vector<double>> cmyk = ReadNumberLines(OracleFile("tr003_cmyk.txt"));
+    cmsHPROFILE printer = cmsOpenProfileFromFile(intents.c_str(), "r");
+    // A version-2 Lab profile: with a version-4 one LittleCMS adds black-point compensation to
+    // the perceptual intent.
+    cmsHPROFILE labProfile = cmsCreateLab2Profile(nullptr);
+    ASSERT_TRUE(printer && labProfile);
+    struct IntentRoundTripRow
+    {
+        const char* entry;
+        int32_t type;
+        int32_t intent;
+        double tolerance;
+    };
+    const IntentRoundTripRow rows[] = {
+        {"IntegrityPCSPerceptual", VhProfileTestPCSIntegrity, 0, 0.2},
+        {"IntegrityPCSRelativeColorimetric", VhProfileTestPCSIntegrity, 1, 0.2},
+        {"IntegrityDCSPerceptual", VhProfileTestDCSIntegrity, 0, 0.5},
+        {"IntegrityDCSRelativeColorimetric", VhProfileTestDCSIntegrity, 1, 0.5},
+    };
+    for (const IntentRoundTripRow& row : rows)
+    {
+        SCOPED_TRACE(row.entry);
+        const cmsUInt32Number flags = cmsFLAGS_NOCACHE | cmsFLAGS_NOOPTIMIZE;
+        cmsHTRANSFORM toLab = cmsCreateTransform(printer, TYPE_CMYK_DBL, labProfile, TYPE_Lab_DBL,
+                                                 cmsUInt32Number(row.intent), flags);
+        cmsHTRANSFORM toCMYK = cmsCreateTransform(labProfile, TYPE_Lab_DBL, printer,
+                                                  TYPE_CMYK_DBL, cmsUInt32Number(row.intent), flags);
+        ASSERT_TRUE(toLab && toCMYK);
+        double sum = 0;
+        for (const std::vector<double>& patch : cmyk)
+        {
+            double lab[3], device[4], back[3], again[4];
+            cmsDoTransform(toLab, patch.data(), lab, 1);
+            cmsDoTransform(toCMYK, lab, device, 1);
+            cmsDoTransform(toLab, device, back, 1);
+            if (row.type == VhProfileTestPCSIntegrity)
+                sum += std::hypot(lab[0] - back[0], lab[1] - back[1], lab[2] - back[2]);
+            else
+            {
+                // The device test starts from the once round-tripped chart.
+                cmsDoTransform(toCMYK, back, again, 1);
+                double square = 0;
+                for (size_t c = 0; c < 4; ++c)
+                    square += (device[c] - again[c]) * (device[c] - again[c]);
+                sum += std::sqrt(square);
+            }
+        }
+        cmsDeleteTransform(toLab);
+        cmsDeleteTransform(toCMYK);
+        VhTestResult results = RunOracleTest(*profile, row.type, row.intent);
+        EXPECT_NEAR(results.GetDouble(VhString("Tests/") + row.entry + "/Values/Average", -1),
+                    sum / double(cmyk.size()), row.tolerance);
+    }
+    cmsCloseProfile(labProfile);
+    cmsCloseProfile(printer);
+}
+
 TEST(VhICCProfileOracleTest, BlackPointsAgainstXicclu)
 {
     VhObjectPtr<VhICCProfile> limited = ReadProfile(OracleFile("fogra29_l300.icc"));

@@ -117,6 +117,22 @@ TEST(VhMeasureCorrectionDBTest, ScaleTrafoRescalesEachChannel)
     // The source range [2, 2] is empty: every input goes to the middle of [0, 6].
     EXPECT_DOUBLE_EQ(out.GetValue(1), 3.0);
     EXPECT_EQ(VhErrorCodeOf([&] { scale.Apply(VhVector(3, 0, 1.0, 1.0, 1.0)); }), VhIndexError);
+
+    // A source range of 1e-8 or less is empty.
+    struct ScaleRangeRow
+    {
+        const char* name;
+        double srcMax;
+        double expected;
+    };
+    for (const ScaleRangeRow& row : {ScaleRangeRow{"range 1e-8", 1e-8, 5.0},
+                                     ScaleRangeRow{"range 2e-8", 2e-8, 2.5}})
+    {
+        SCOPED_TRACE(row.name);
+        VhScaleTrafo narrow(VhVector(2, 0, 0.0, 0.0), VhVector(2, 0, 0.0, 0.0),
+                            VhVector(2, 0, row.srcMax, 1.0), VhVector(2, 0, 10.0, 1.0));
+        EXPECT_NEAR(narrow.Apply(VhVector(2, 0, 0.5e-8, 0.0)).GetValue(0), row.expected, 1e-6);
+    }
 }
 
 TEST(VhMeasureCorrectionDBTest, CurvePointsComeInPairs)
@@ -167,6 +183,7 @@ TEST(VhMeasureCorrectionDBTest, LinearizationScalesThroughItsCurves)
     ASSERT_EQ(curves->GetCount(), 3);
     for (const auto& [x, y] : {std::pair{0.0, 0.0}, {0.5, 0.25}, {1.0, 1.0}})
         EXPECT_NEAR(curves->GetCurve(1).Evaluate(x), y, 1e-3) << x;
+    EXPECT_EQ(curves->GetCurve(1).GetValues().GetSize(), 256);
 
     const VhVector out = list->Apply(VhVector(3, VhColorTypeRGB, 0.3, 50.0, 0.4));
     EXPECT_EQ(out.GetType(), VhColorTypeRGB);
@@ -259,12 +276,19 @@ TEST(VhMeasureCorrectionDBTest, ReferenceFilesAreAveragedAsNumpy)
     }
 
     const VhDataBase unreadable =
-        MakeCorrectionBlock({{"Data", "file:missing.txt;folder:nowhere;file:more/picture.tif"}});
+        MakeCorrectionBlock({{"Data", "folder:nowhere;file:more/picture.tif"}});
     const VhError error =
         VhErrorOf([&] { VhReadCorrectionMeasurements(unreadable, "Data", dataBaseFile); });
     EXPECT_EQ(error.GetCode(), VhNotFound);
-    EXPECT_TRUE(VhTestContains(error.GetMessage(), "file:missing.txt;folder:nowhere"));
+    EXPECT_TRUE(VhTestContains(error.GetMessage(), "folder:nowhere;file:more/picture.tif"));
     EXPECT_EQ(VhReadCorrectionMeasurements(unreadable, "Reference", dataBaseFile).GetCols(), 0);
+
+    // A named text file that is gone is not left out of the average: its reading fails.
+    const VhDataBase gone = MakeCorrectionBlock({{"Data", "file:set0.txt;file:missing.txt"}});
+    const VhError missing =
+        VhErrorOf([&] { VhReadCorrectionMeasurements(gone, "Data", dataBaseFile); });
+    EXPECT_NE(missing.GetCode(), 0);
+    EXPECT_TRUE(VhTestContains(missing.GetMessage(), "missing.txt")) << missing.GetMessage();
 }
 
 TEST(VhMeasureCorrectionDBTest, ObserversConvertSpectra)
@@ -286,6 +310,12 @@ TEST(VhMeasureCorrectionDBTest, ObserversConvertSpectra)
     // Spectral fields are read in percent.
     chart << "END_DATA\n";
     observers->SetString("Observer/Lab bench", VhString(chart.str().c_str()));
+    // Texts of 101 characters or more are matrix texts, whatever resource bears their name.
+    const auto benchName = [](size_t length)
+    { return "Bench " + std::string(length - 6, 'b'); };
+    for (size_t length : {100, 101, 102})
+        observers->SetString(VhString(("Observer/" + benchName(length)).c_str()),
+                             VhString(chart.str().c_str()));
     VhResourceMgr::GetInstance()->AddDataBase(observers.Get());
 
     const VhVector spectrum = MakeCorrectionEmission(540.0, 60.0);
@@ -301,7 +331,12 @@ TEST(VhMeasureCorrectionDBTest, ObserversConvertSpectra)
     const ObserverRow rows[] = {
         {"2 degrees", "2 degrees", 0},
         {"resource", "Lab bench", 0},
+        {"resource name of 100 characters", benchName(100), 0},
+        {"text of 101 characters is a matrix text", benchName(101), VhFormatErr},
+        {"text of 102 characters is a matrix text", benchName(102), VhFormatErr},
         {"chart text", chart.str(), 0},
+        {"chart text from its data format on",
+         chart.str().substr(chart.str().find("BEGIN_DATA_FORMAT")), 0},
         {"matrix text of 36 x 3, transposed", CorrectionObserverMatrixText(36), 0},
         {"matrix text of 35 x 3 is no observer", CorrectionObserverMatrixText(35), VhArgErr},
         {"matrix text that does not parse", std::string(120, 'x'), VhFormatErr},
@@ -429,6 +464,40 @@ TEST(VhMeasureCorrectionDBTest, ProfileMustBeXYZToXYZ)
                       MakeCorrectionList(MakeCorrectionBlock({{"ProfileXYZ", rgbPath.string()}}));
                   }),
               VhWrongDataType);
+
+    // The colorimetric table is taken: each intent of this profile scales XYZ by its own factor.
+    const std::filesystem::path intentsPath = VhTestFolder() / "intents.icc";
+    cmsHPROFILE intents = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(intents, 2.1);
+    cmsSetDeviceClass(intents, cmsSigAbstractClass);
+    cmsSetColorSpace(intents, cmsSigXYZData);
+    cmsSetPCS(intents, cmsSigXYZData);
+    cmsWriteTag(intents, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    for (const auto& [tag, factor] : {std::pair{cmsSigAToB0Tag, 0.5}, {cmsSigAToB1Tag, 0.8},
+                                      {cmsSigAToB2Tag, 0.6}})
+    {
+        cmsPipeline* lut = cmsPipelineAlloc(nullptr, 3, 3);
+        double scale = factor;
+        cmsStage* grid = cmsStageAllocCLut16bit(nullptr, 2, 3, 3, nullptr);
+        cmsStageSampleCLut16bit(
+            grid,
+            [](const cmsUInt16Number in[], cmsUInt16Number out[], void* cargo) -> cmsInt32Number
+            {
+                for (int c = 0; c < 3; ++c)
+                    out[c] = cmsUInt16Number(in[c] * *static_cast<double*>(cargo) + 0.5);
+                return 1;
+            },
+            &scale, 0);
+        cmsPipelineInsertStage(lut, cmsAT_END, grid);
+        cmsWriteTag(intents, tag, lut);
+        cmsPipelineFree(lut);
+    }
+    ASSERT_TRUE(cmsSaveProfileToFile(intents, intentsPath.c_str()));
+    cmsCloseProfile(intents);
+    list = MakeCorrectionList(MakeCorrectionBlock({{"ProfileXYZ", intentsPath.string()}}));
+    const VhVector scaled = list->Apply(in);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(scaled.GetValue(i), 0.8 * in.GetValue(i), 0.01) << i;
 }
 
 TEST(VhMeasureCorrectionDBTest, MembersComeInTheirOrder)
