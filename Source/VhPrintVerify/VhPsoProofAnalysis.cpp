@@ -44,6 +44,18 @@ constexpr ProofReportRow kProofReportRows[] = {
     {"BREL Score", VhEvaluateColors::RowPassed, 100, false},
 };
 constexpr size_t kProofReportRowCount = sizeof(kProofReportRows) / sizeof(kProofReportRows[0]);
+
+// Beside five proofs the page has no room for a spacer as wide as a proof column, and beside six
+// none for the mean at these widths: the writer would push it past the margin or give it a
+// negative width.
+const char* ProofBlockWidths(bool lastBlock, int32_t count)
+{
+    if (lastBlock && count == VhPsoProofAnalysis::ProofsPerBlock)
+        return "110 55 55 55 55 55 55 5 50";
+    if (lastBlock && count == VhPsoProofAnalysis::ProofsPerBlock - 1)
+        return "120 60 60 60 60 60 5 60";
+    return "120 60 60 60 60 60 60 60";
+}
 } // namespace
 
 VhPsoProofAnalysis::VhPsoProofAnalysis(const VhFileSpec& reportFile)
@@ -200,11 +212,7 @@ void VhPsoProofAnalysis::WriteReport()
     {
         const bool lastBlock = proofs - start <= ProofsPerBlock;
         const int32_t count = lastBlock ? proofs - start : ProofsPerBlock;
-        // At the widths of the other blocks six proofs leave the page no room for the spacer
-        // and the mean: the writer would give the mean a negative width.
-        w->SetOption("CellWidths", lastBlock && count == ProofsPerBlock
-                                       ? "110 55 55 55 55 55 55 5 50"
-                                       : "120 60 60 60 60 60 60 60");
+        w->SetOption("CellWidths", ProofBlockWidths(lastBlock, count));
         const std::vector<int32_t> range = {start, count, proofs};
         w->BeginTable(lastBlock ? count + 3 : count + 1);
         w->SetOption("TextSize", "8");

@@ -120,6 +120,8 @@ TEST(VhICCProfileMntrTest, GammaRampAndVcgt)
         formula[size_t(4 + 12 * c + 1)] = 1; // gamma 1.0
         formula[size_t(4 + 12 * c + 9)] = 1; // maximum 1.0
     }
+    std::vector<uint8_t> shortBytes8(bytes8.begin(), bytes8.end() - 1);
+    std::vector<uint8_t> shortFormula(formula.begin(), formula.end() - 1);
     std::vector<uint8_t> shortTable(vcgt.begin(), vcgt.begin() + 1545);
     std::vector<uint8_t> twoChannels(vcgt);
     twoChannels[5] = 2;
@@ -127,6 +129,8 @@ TEST(VhICCProfileMntrTest, GammaRampAndVcgt)
         {"8-bit entries of 255", bytes8, 0, 65535},
         {"formula of gamma 1 from 0 to 1", formula, 0, 65535},
         {"table one byte short", shortTable, VhFormatErr, 0},
+        {"8-bit table one byte short", shortBytes8, VhFormatErr, 0},
+        {"formula one byte short", shortFormula, VhFormatErr, 0},
         {"two channels", twoChannels, VhFormatErr, 0},
         {"eleven bytes", std::vector<uint8_t>(11, 0), VhFormatErr, 0},
     };
@@ -145,18 +149,25 @@ TEST(VhICCProfileMntrTest, GammaRampAndVcgt)
     // The ramp must rise by 1000 in all three channels together.
     struct RiseRow
     {
-        double top;
+        const char* name;
+        // The last entries of the three channels, whose first entries are 0.
+        double red, green, blue;
         int32_t code;
     };
-    for (const RiseRow& row : {RiseRow{999.0 / 3 * 255 / 65535, VhInvalidGammaTable},
-                               RiseRow{1002.0 / 3 * 255 / 65535, 0}})
+    for (const RiseRow& row : {RiseRow{"999", 333, 333, 333, VhInvalidGammaTable},
+                               RiseRow{"exactly 1000", 334, 333, 333, 0},
+                               RiseRow{"1002", 334, 334, 334, 0}})
     {
-        SCOPED_TRACE(row.top);
+        SCOPED_TRACE(row.name);
         VhWinGamma flat;
         const VhVector zero(3, VhColorTypeRGB, 0.0, 0.0, 0.0);
-        const VhVector top(3, VhColorTypeRGB, row.top, row.top, row.top);
+        const double scale = 255.0 / 65535;
+        const VhVector top(3, VhColorTypeRGB, row.red * scale, row.green * scale, row.blue * scale);
         const VhVector one(3, VhColorTypeRGB, 1.0, 1.0, 1.0);
         EXPECT_EQ(VhErrorCodeOf([&] { flat.SetFromMinMaxGamma(zero, top, one); }), row.code);
+        // A refused ramp keeps its values too.
+        EXPECT_EQ(flat.GetValue(0, 255), row.red);
+        EXPECT_EQ(flat.GetValue(2, 255), row.blue);
     }
     VhObjectPtr<VhTrafo> black(new VhDefaultColorTrafo(VhColorTypeRGB, VhColorTypeGray), true);
     EXPECT_EQ(VhErrorCodeOf([&] { back.SetFromTrafo(black.Get()); }), VhDimMismatch);

@@ -405,6 +405,23 @@ TEST_F(VhAppPSOJobMgrTest, TheScanReachesFourLevelsAndKeysJobsByName)
     const int32_t same = list.FindKey("Same");
     ASSERT_GE(same, 0);
     EXPECT_EQ(VhTestStr(list.GetSubDataBaseAt(same)->GetString("DataSrc", "")), later);
+    // The panel's list is cleared first, then gets one item per job at its index.
+    std::vector<std::pair<std::string, int32_t>> items;
+    for (const VhUIRecorder::Message& message : ui.WithCommand(VhSupportsCommand))
+        if (message.value1 == VhPSOJobScan) items.emplace_back(message.text, message.value2);
+    ASSERT_EQ(items.size(), 1u + 3u);
+    EXPECT_EQ(items.front(), std::make_pair(std::string(), -1));
+    // Each item stands at the last index of the list as it has grown so far.
+    EXPECT_EQ(items[1].second, 0);
+    EXPECT_EQ(items.back().second, 1);
+    // The scan ends by selecting a job: none was current, so the first.
+    EXPECT_EQ(VhTestStr(manager->GetCurrentJobName()), VhTestStr(list.GetKeyAt(0)));
+
+    // A job folder that went away leaves the list at the next scan.
+    fs::remove_all(root / "C");
+    Send(VhPSOJobScan, -1);
+    EXPECT_LT(manager->GetJobList().FindKey("Found"), 0);
+    EXPECT_EQ(manager->GetJobList().GetCount(), 1);
 }
 
 struct PSOMgrScanSheetsRow
@@ -425,6 +442,7 @@ TEST_F(VhAppPSOJobMgrTest, TheScanWritesASheetListOnlyWhereNoneIs)
         {"no sheet list", "Offset", nullptr, "sheetspec-new.txt"},
         {"a measured sheet list stays", "Offset", "sheetspec.txt", "sheetspec.txt"},
         {"unknown sheet specification", "Unknown", nullptr, nullptr},
+        {"no sheet specification named", "", nullptr, nullptr},
     };
     ASSERT_TRUE(manager->NewJob(VhString(PSOMgrJobText("Demo", "Run7").c_str())));
     const fs::path jobSpec = JobFolder() / "jobspec.txt";

@@ -290,6 +290,7 @@ TEST_F(VhPsoAnalysisDriver, TheLastColourFolderByNameWins)
     const auto* print = dynamic_cast<VhPsoPrintAnalysis*>(driver.GetAnalyses().front().get());
     ASSERT_NE(print, nullptr);
     EXPECT_EQ(print->GetCdvRecords().size(), 2u);
+    EXPECT_TRUE(fs::equivalent(VhTestStr(print->GetDataPath().GetPath()), source));
 }
 
 TEST_F(VhPsoAnalysisDriver, APrintRunBecomesADatedReportThatIsOpenedOnce)

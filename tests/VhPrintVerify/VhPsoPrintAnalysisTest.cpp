@@ -84,7 +84,17 @@ TEST(VhPsoPrintAnalysis, LoadsTheRunAgainstTheNamedReference)
     EXPECT_EQ(analysis.GetTviSheetFiles(), expectedSheets);
     EXPECT_EQ(analysis.GetCdvSheetCount(), 3);
     EXPECT_EQ(analysis.GetMaxPrintNumber(), 3);
+    // Loading again counts the sheets afresh.
+    {
+        VhPsoPrintAnalysis again(VhFileSpec((VhTestFolder() / "again.pdf").string().c_str()));
+        ASSERT_TRUE(again.Load(PrintSettings(folders, kPrintTestReference), catalogue));
+        ASSERT_TRUE(again.Load(PrintSettings(folders, kPrintTestReference), catalogue));
+        EXPECT_EQ(again.GetCdvSheetFiles(), expectedSheets);
+        EXPECT_EQ(again.GetTviSheetFiles(), expectedSheets);
+        EXPECT_EQ(again.GetCdvRecords().size(), VhPsoTestRun::GeneratedRun().size());
+    }
     EXPECT_EQ(analysis.GetReferenceName(), VhString(kPrintTestReference));
+    EXPECT_EQ(VhTestStr(analysis.GetDataPath().GetPath()), folders.cdv.parent_path().string());
 
     // The model of the wedge evaluated at the wedge's own patches gives back its Lab.
     const VhMatrix lab = VhPsoTestRun::WedgeLab();
@@ -234,6 +244,12 @@ TEST(VhPsoPrintAnalysis, LoadFailsOrThrowsOnBadRuns)
         EXPECT_TRUE(analysis.GetCdvRecords().empty());
     }
     {
+        SCOPED_TRACE("no colour-value folder");
+        VhPsoPrintAnalysis analysis(report);
+        EXPECT_TRUE(analysis.Load(PrintSettings({"", folders.tvi}, kPrintTestReference), catalogue));
+        EXPECT_EQ(analysis.GetTviRecords().size(), VhPsoTestRun::GeneratedRun().size());
+    }
+    {
         SCOPED_TRACE("unknown reference");
         VhPsoPrintAnalysis analysis(report);
         EXPECT_FALSE(analysis.Load(PrintSettings(folders, "Unknown"), catalogue));
@@ -268,6 +284,20 @@ TEST(VhPsoPrintAnalysis, LoadFailsOrThrowsOnBadRuns)
         EXPECT_EQ(error.GetCode(), VhUnexpectedErr);
         EXPECT_STREQ(error.GetText(), "WedgeDimMismatch");
         fs::remove(folders.cdv / "Run_P4_S40.txt");
+    }
+    {
+        SCOPED_TRACE("the first wedge of another size");
+        VhMatrix device = VhPsoTestRun::WedgeDevice();
+        VhMatrix lab = VhPsoTestRun::WedgeLab();
+        device.RemoveColumn(23);
+        lab.RemoveColumn(23);
+        VhPsoTestRun::WriteMeasurementFile(folders.cdv / "Run_P0_S2.txt", device, lab, nullptr);
+        VhPsoPrintAnalysis analysis(report);
+        const VhError error = VhErrorOf(
+            [&] { analysis.Load(PrintSettings(folders, kPrintTestReference), catalogue); });
+        EXPECT_EQ(error.GetCode(), VhUnexpectedErr);
+        EXPECT_STREQ(error.GetText(), "WedgeDimMismatch");
+        fs::remove(folders.cdv / "Run_P0_S2.txt");
     }
     {
         SCOPED_TRACE("unreadable colour file names its file");

@@ -5,6 +5,7 @@
 #include "VhSystem.h"
 #include "VhTestSupport.h"
 
+#include "../VhReport/VhPDFPageTrace.h"
 #include "VhPsoTestRun.h"
 
 #include <gtest/gtest.h>
@@ -222,6 +223,9 @@ TEST(VhPsoProofAnalysis, BlocksHoldSixProofsAndTheLastOneTheMean)
         const std::string text = VhRunCommand("pdftotext -layout " + VhQuoted(pdf) + " -").output;
         EXPECT_EQ(ProofLineWidths(text, "Average dE"), row.widths) << text;
         EXPECT_EQ(ProofLineWidths(text, "BREL Score"), row.widths);
+        // Every cell text stays within the right margin of the A4 page.
+        for (const vhpagetrace::TextRun& run : vhpagetrace::ReadPageTrace(pdf, 1).texts)
+            EXPECT_LE(run.box.right, 595.28 - 50) << run.text;
     }
     VhSystem::SetLaunchFunction(oldLaunch);
 }
