@@ -83,10 +83,17 @@ VhString VhErrorUserText(const VhError& error)
     const char* text = error.GetText();
     const ErrorSentence* entry = SentenceOf(error.GetCode());
     // A throw without a text of its own is stored as "Unknown"; a bare throw names its code, with
-    // or without the prefix.
-    const bool codeName =
-        entry && (std::strcmp(text, entry->name) == 0 || std::strcmp(text, entry->name + 2) == 0);
-    if (*text && std::strcmp(text, "Unknown") != 0 && !codeName) return VhString(text);
+    // or without the prefix, and some throw sites begin their message with that name.
+    if (entry)
+        for (const char* name : {entry->name, entry->name + 2})
+        {
+            const size_t length = std::strlen(name);
+            if (std::strncmp(text, name, length) != 0) continue;
+            if (text[length] == 0) return VhString(entry->sentence);
+            if (text[length] == ' ' || text[length] == '(' || text[length] == ':')
+                return VhString(entry->sentence) + (text + length);
+        }
+    if (*text && std::strcmp(text, "Unknown") != 0) return VhString(text);
     if (entry) return VhString(entry->sentence);
     return VhString::Format("Error %d", static_cast<int>(error.GetCode()));
 }

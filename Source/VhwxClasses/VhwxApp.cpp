@@ -223,8 +223,11 @@ bool VhwxApp::ShowMessageBox(wxWindow* parent, const VhString& text, int32_t kin
         return false;
     }
     if (message.IsEmpty() && !showEmpty) return false;
+    // A box of the application's own stands over the window the user works in, such as a dialog
+    // over the main window, not under it.
+    wxWindow* owner = parent ? parent : wxGetActiveWindow();
     const int result =
-        VhShowMessageBoxAt(parent, message, VhTranslateText(captionKey), style, position);
+        VhShowMessageBoxAt(owner, message, VhTranslateText(captionKey), style, position);
     if (kind == VhAskOKCancel) return result == wxID_OK;
     if (kind == VhAskYesNo || kind == VhAskYesNoDefaultNo) return result == wxID_YES;
     return false;
