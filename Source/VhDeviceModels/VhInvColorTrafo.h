@@ -101,9 +101,9 @@ public:
     virtual void SetInkLimit(VhInkLimitTrafo* inkLimit, bool adopt);
     virtual void SetLimitFunction(VhTrafo* limit, bool adopt);
     // Off when the inverse is made. With it on, an answer that misses its target where the limit
-    // function binds is searched once more from there: grey taken from the colour inks and black
-    // added, then each colour ink on its own, for the colour nearest to the target within the
-    // limit.
+    // function binds is searched once more at the limit for the colour nearest to the target:
+    // black raised in steps with the colour inks paying for it, then all four inks from the best
+    // step.
     void SetGreyTrade(bool trade) { m_GreyTrade = trade; }
     bool GetGreyTrade() const { return m_GreyTrade; }
     // No reference is added.

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -639,19 +640,15 @@ TEST(AmbrixDeviceLinkTest, KeepSeparationKeepsBlackAlone)
     }
 }
 
-// A press linked to itself under a total ink below its own: what lies above the total reaches
-// its colour with black in place of grey, judged by LittleCMS on the 6^4 grid, and no output
-// passes the total.
-TEST(AmbrixDeviceLinkTest, ALowerTotalInkTradesGreyForBlack)
+namespace
 {
-    const fs::path ours = VhTestFolder() / "total260.icc";
-    AmbrixProfiler profiler;
+// A press linked to itself under a total ink of 260 %, by the link the profiler's options give:
+// what lies above the total reaches its colour with black in place of grey, judged by LittleCMS
+// on the 6^4 grid, and no output passes the total.
+void DeviceLinkExpectLowerTotal(AmbrixProfiler& profiler, const fs::path& ours)
+{
     profiler.SetOption("SrcProfile", DeviceLinkFogra39().c_str());
     profiler.SetOption("DstProfile", DeviceLinkFogra39().c_str());
-    profiler.SetOption("DLType", "1");
-    profiler.SetOption("Rendering", "1");
-    profiler.SetOption("InkMax", "100 100 100 100 Auto");
-    profiler.SetOption("InkTotal", "260");
     DeviceLinkRun(profiler, ours);
 
     DeviceLinkLcmsProfile ourLink(ours), press(DeviceLinkFogra39());
@@ -674,7 +671,6 @@ TEST(AmbrixDeviceLinkTest, ALowerTotalInkTradesGreyForBlack)
     std::vector<DeviceLinkCmyk> back(inputs.size());
     cmsDoTransform(fromLab.handle, wanted.data(), back.data(), cmsUInt32Number(inputs.size()));
     const std::vector<cmsCIELab> reached = DeviceLinkToLab(toLab.handle, back);
-    cmsCloseProfile(lab);
     std::vector<double> errors;
     for (size_t i = 0; i < inputs.size(); ++i)
     {
@@ -687,6 +683,69 @@ TEST(AmbrixDeviceLinkTest, ALowerTotalInkTradesGreyForBlack)
     ASSERT_FALSE(errors.empty());
     EXPECT_LE(errors[size_t(0.95 * double(errors.size() - 1))], 1.0);
     EXPECT_LE(errors.back(), 3.5);
+
+    // The grid's worst points at the limit: dark colours of three inks with little or no black.
+    // Their black lies beyond a stretch where trading grey for black lightens before it darkens,
+    // and the search that started from their own black settled short of it, too light.
+    struct LowerTotalRow
+    {
+        const char* name;
+        DeviceLinkCmyk in;
+        double tolerance;
+    };
+    const LowerTotalRow rows[] = {
+        {"red shadow", {80, 100, 100, 0}, 1.0},
+        {"green shadow", {100, 80, 100, 0}, 1.0},
+        {"blue shadow", {100, 100, 80, 0}, 1.0},
+        {"green shadow with black", {100, 60, 100, 20}, 1.0},
+    };
+    for (const LowerTotalRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const DeviceLinkCmyk out = DeviceLinkApply(run.handle, {row.in})[0];
+        const cmsCIELab target = DeviceLinkToLab(toLab.handle, {row.in})[0];
+        const cmsCIELab got = DeviceLinkToLab(toLab.handle, {out})[0];
+        EXPECT_LE(out[0] + out[1] + out[2] + out[3], 260.5);
+        EXPECT_LE(cmsCIE2000DeltaE(&target, &got, 1, 1, 1), row.tolerance)
+            << out[0] << "/" << out[1] << "/" << out[2] << "/" << out[3];
+    }
+    cmsCloseProfile(lab);
+}
+} // namespace
+
+TEST(AmbrixDeviceLinkTest, ALowerTotalInkTradesGreyForBlack)
+{
+    AmbrixProfiler profiler;
+    profiler.SetOption("DLType", "1");
+    profiler.SetOption("Rendering", "1");
+    profiler.SetOption("InkMax", "100 100 100 100 Auto");
+    profiler.SetOption("InkTotal", "260");
+    DeviceLinkExpectLowerTotal(profiler, VhTestFolder() / "total260.icc");
+}
+
+// The ink-saving window's Standard method at 260 %, with its options as the window sets them.
+TEST(AmbrixDeviceLinkTest, InkSavingUnderALowerTotalInkTradesGreyForBlack)
+{
+    AmbrixProfiler profiler;
+    const std::pair<const char*, const char*> options[] = {
+        {"DLType", "13"},
+        {"DLReplaceCMY", "1"},
+        {"DLAddBlack", "0.0001"},
+        {"BlackGeneration", "-1"},
+        {"BlackStart", "0"},
+        {"BlackWidth", "100"},
+        {"DLOptimizeInkRange", "0.2"},
+        {"InkMax", "100 100 100 100 AutoCMY"},
+        {"InkTotal", "260 Lock"},
+        {"Rendering", "1"},
+        {"DLBypassBlack", "93"},
+        {"DLExceptions", "46073"},
+        {"DLOptimizeExceptions", "655360"},
+        {"DLExceptionRange", "20"},
+    };
+    for (const auto& [key, value] : options)
+        profiler.SetOption(key, value);
+    DeviceLinkExpectLowerTotal(profiler, VhTestFolder() / "inksave260.icc");
 }
 
 // One profile on both sides with ink saving: less ink, the same colours.
