@@ -8,6 +8,7 @@
 #include "VhwxEngine.h"
 #include "VhwxRadioBoxDialog.h"
 #include "VhwxUtils.h"
+#include "VhwxWinBase.h"
 
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
@@ -223,9 +224,9 @@ bool VhwxApp::ShowMessageBox(wxWindow* parent, const VhString& text, int32_t kin
         return false;
     }
     if (message.IsEmpty() && !showEmpty) return false;
-    // A box of the application's own stands over the window the user works in, such as a dialog
-    // over the main window, not under it.
-    wxWindow* owner = parent ? parent : wxGetActiveWindow();
+    // A box of the application's own stands over the window whose request the engine answers,
+    // such as a dialog over the main window, not under it.
+    wxWindow* owner = parent ? parent : VhwxWinBase::GetAnsweredWindow();
     const int result =
         VhShowMessageBoxAt(owner, message, VhTranslateText(captionKey), style, position);
     if (kind == VhAskOKCancel) return result == wxID_OK;

@@ -8,6 +8,7 @@
 
 #include <wx/app.h>
 #include <wx/toplevel.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
 namespace
@@ -26,11 +27,27 @@ void ApplyGeometryText(wxWindow* window, const VhString& geometry)
     VhApplyWindowRect(window, numbers[0], numbers[1], numbers[2], numbers[3]);
 }
 
+// The window of the message the engine handles; a weak reference, as handling it may close it.
+wxWeakRef<wxWindow> g_AnsweredWindow;
 } // namespace
 
 long VhWindowBaseStyle(long style)
 {
     return style & wxRESIZE_BORDER ? style | wxMINIMIZE_BOX | wxMAXIMIZE_BOX : style;
+}
+
+int32_t VhwxWinBase::SendToApp(const VhCommMessage& message)
+{
+    wxWindow* const before = g_AnsweredWindow.get();
+    g_AnsweredWindow = GetWindow();
+    const int32_t result = VhwxCommObject::SendToApp(message);
+    g_AnsweredWindow = before;
+    return result;
+}
+
+wxWindow* VhwxWinBase::GetAnsweredWindow()
+{
+    return g_AnsweredWindow.get();
 }
 
 void VhwxWinBase::Release()

@@ -30,6 +30,11 @@ public:
 
     void Release() override;
     int32_t HandleMessage(const VhCommMessage& message) override;
+    // While the engine handles the message, the window is the one it answers.
+    int32_t SendToApp(const VhCommMessage& message) override;
+    // The window whose message the engine handles just now, null outside one: a box the engine
+    // asks for without a window of its own stands over that window.
+    static wxWindow* GetAnsweredWindow();
 
     // Stores " x y width height" as "GUI/<window name>" in the engine's preferences.
     virtual void SaveGeometry();

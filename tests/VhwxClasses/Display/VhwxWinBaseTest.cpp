@@ -272,6 +272,31 @@ TEST_F(VhwxWinBaseTest, StandardDialogsForTheWindowOpenWithItAsParent)
     EXPECT_EQ(replies[0].value1, 1);
 }
 
+// An alert the engine raises for the application while it handles a window's message, such as a
+// load it refuses, stands over that window; outside such a message it has no window to stand
+// over.
+TEST_F(VhwxWinBaseTest, TheApplicationsAlertStandsOverTheWindowWhoseMessageRaisedIt)
+{
+    VhwxWinBase* main = Make(kBases[0], kModel, "Main");
+    VhwxWinBase* dialog = Make(kBases[1], kModel + 1, "Optimiser");
+    VhwxShowAndPaint(main->GetWindow());
+    VhwxShowAndPaint(dialog->GetWindow());
+    const int32_t kLoad = 4281;
+    m_Engine->Answer(kLoad, VhShowAlert, 0, 10028, 28, "\"FOGRA39L.ti3\" does not fit");
+    wxWindow* parent = main->GetWindow();
+    VhwxDialogScript script;
+    script.Then(
+        [&](wxDialog& box)
+        {
+            parent = box.GetParent();
+            return wxID_OK;
+        });
+    dialog->SendToApp(VhCommMessage(kLoad, kModel + 1, 0, "/usr/share/color/icc/FOGRA39L.ti3", 0));
+    EXPECT_EQ(parent, dialog->GetWindow());
+    EXPECT_EQ(VhwxWinBase::GetAnsweredWindow(), nullptr);
+    m_Engine->Reset();
+}
+
 TEST_F(VhwxWinBaseTest, GeometryIsSavedPerNameAndRestoredExactly)
 {
     for (const Base& base : kBases)
