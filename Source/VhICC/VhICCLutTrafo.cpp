@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -356,6 +357,24 @@ void VhICCLutLutTrafo::InitParams()
             if (out.GetValue(j) != corner.GetValue(j)) return;
     }
     SetParam(1, "1");
+}
+
+VhVector VhICCLutLutTrafo::Apply(const VhVector& in)
+{
+    const VhVector weights = GetWeights(in);
+    const int32_t count = weights.GetSize();
+    if (count == 0) return VhLutTrafo::Apply(in);
+    if (!m_Tag) VH_THROW_MSG(VhPtrInvalid, "LUT transform without its tag");
+    std::vector<int32_t> nodes(static_cast<size_t>(count));
+    std::vector<double> values(nodes.size());
+    for (int32_t i = 0; i < count; ++i)
+    {
+        nodes[size_t(i)] = GetCornerNode(i);
+        values[size_t(i)] = weights.GetValue(i);
+    }
+    VhVector out;
+    m_Tag->SumGridEntries(nodes.data(), values.data(), count, out);
+    return out;
 }
 
 VhVector VhICCLutLutTrafo::GetNodeValue(int32_t index)

@@ -136,6 +136,9 @@ public:
     VhColorType GetDstType(VhColorType srcType) const override;
     // "1" for parameter 1 when the grid has 2 points per channel and every corner maps to itself.
     void InitParams() override;
+    // The weighted sum of the cell's nodes as the interpolation takes it, read from the tag in
+    // one pass: linking a profile's table read every node once per corner.
+    VhVector Apply(const VhVector& in) override;
     VhVector GetNodeValue(int32_t index) override;
     // Rounded and clamped to the table's codes; VhDimMismatch for a vector of another size.
     void SetNodeValue(int32_t index, const VhVector& value) override;

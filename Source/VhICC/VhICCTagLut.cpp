@@ -466,6 +466,31 @@ void VhICCLutTag::GetGridEntry(VhVector& out, int32_t node)
             lut8 ? VhByteToDouble(at[c], 0, 1) : VhWordToDouble(GetCode(at + 2 * c), 0, 1);
 }
 
+void VhICCLutTag::SumGridEntries(const int32_t* nodes, const double* weights, int32_t count,
+                                 VhVector& out)
+{
+    const bool lut8 = IsLut8();
+    Layout l;
+    const uint8_t* data = Checked(lut8 ? VhICCTypeLut8 : VhICCTypeLut16, l);
+    const int32_t order = GetByteOrder();
+    out.Resize(l.outputs);
+    out.SetType(VhColorClassNorm);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (i > 0 && weights[i] == 0.0) continue;
+        const int32_t node = nodes[i];
+        if (node < 0 || node >= l.nodes) ThrowIndex("grid node", node, l.nodes);
+        const uint8_t* at = data + l.gridStart + int64_t(l.value) * l.outputs * node;
+        for (int32_t c = 0; c < l.outputs; ++c)
+        {
+            const double value =
+                lut8 ? VhByteToDouble(at[c], 0, 1) : VhWordToDouble(Get16(at + 2 * c, order), 0, 1);
+            double& sum = out.GetValueRef(c);
+            sum = i == 0 ? weights[0] * value : sum + weights[i] * value;
+        }
+    }
+}
+
 VhColorType VhICCLutTag::GetInputSpace(const VhICCProfileBasic* profile) const
 {
     if (!profile) return 0;

@@ -63,6 +63,10 @@ public:
                                 VhColorType outSpace);
     virtual void SetGridEntry(int32_t node, const VhVector& values);
     virtual void GetGridEntry(VhVector& out, int32_t node);
+    // The weighted sum of an interpolation: weights[0] times the entry of nodes[0], plus, in
+    // order, weights[i] times that of nodes[i] for every later weight other than 0. The numbers
+    // of those sums over GetGridEntry, with the layout checked once and no vector per entry.
+    void SumGridEntries(const int32_t* nodes, const double* weights, int32_t count, VhVector& out);
 
     // For the device-to-PCS signatures 'A2B0' to 'A2B2' the input side is the profile's data
     // colour space and the output side its PCS; for every other signature the reverse. 0 for a

@@ -310,6 +310,68 @@ TEST(VhICCLutTrafoTest, GridOfVersion2Tables)
     EXPECT_EQ(VhErrorCodeOf([&] { bare.SetTag(&empty); }), VhPtrInvalid);
 }
 
+// The grid of a table sums its cell's nodes in one pass over the tag: the very numbers, type and
+// size of the general weighted sum over the nodes one by one, for every kind of cell, 8- and
+// 16-bit tables, three and four inputs, inside, on the edges of and outside the grid.
+TEST(VhICCLutTrafoTest, GridSumsEqualTheNodeByNodeInterpolation)
+{
+    struct GridSumRow
+    {
+        const char* name;
+        bool lut8;
+        int32_t inputs, outputs, points;
+    };
+    const GridSumRow rows[] = {
+        {"16-bit, RGB to CMYK", false, 3, 4, 9},
+        {"8-bit, RGB to Lab", true, 3, 3, 5},
+        {"16-bit, CMYK to Lab", false, 4, 3, 6},
+        {"8-bit, CMYK to CMYK", true, 4, 4, 3},
+    };
+    uint32_t state = 3;
+    const auto next = [&]
+    {
+        state = state * 1664525u + 1013904223u;
+        return double(state >> 8) / double(1u << 24);
+    };
+    for (const GridSumRow& row : rows)
+    {
+        VhICCLutTag tag(VhICCSigA2B0);
+        row.lut8 ? tag.Allocate8(row.inputs, row.outputs, row.points)
+                 : tag.Allocate16(row.inputs, row.outputs, 2, 2, row.points);
+        tag.ResetToDefault(0, 0);
+        int32_t nodes = 1;
+        for (int32_t i = 0; i < row.inputs; ++i)
+            nodes *= row.points;
+        for (int32_t node = 0; node < nodes; ++node)
+        {
+            VhVector value(row.outputs);
+            for (int32_t c = 0; c < row.outputs; ++c)
+                value[c] = next();
+            tag.SetGridEntry(node, value);
+        }
+        for (const int32_t kind :
+             {VhHyperSquareMultilinear, VhHyperSquareSimplex, VhHyperSquareSimplexLinear,
+              VhHyperSquareScaledMultilinear, VhHyperSquarePyramid})
+        {
+            SCOPED_TRACE(std::string(row.name) + ", kind " + std::to_string(kind));
+            if (kind == VhHyperSquareSimplexLinear && row.inputs < 4) continue;
+            VhObjectPtr<VhICCLutLutTrafo> grid(tag.CreateLutTrafo(kind), true);
+            for (int32_t p = 0; p < 400; ++p)
+            {
+                VhVector in(row.inputs);
+                for (int32_t c = 0; c < row.inputs; ++c)
+                    in[c] = p == 0 ? 0.0 : p == 1 ? 1.0 : p == 2 ? 1.2 - 1.5 * (c % 2) : next();
+                const VhVector summed = grid->Apply(in);
+                const VhVector byNodes = grid->VhWeightInterpolation::Apply(in);
+                ASSERT_EQ(summed.GetSize(), byNodes.GetSize());
+                ASSERT_EQ(summed.GetType(), byNodes.GetType());
+                for (int32_t c = 0; c < summed.GetSize(); ++c)
+                    ASSERT_EQ(summed.GetValue(c), byNodes.GetValue(c)) << "input " << p;
+            }
+        }
+    }
+}
+
 TEST(VhICCLutTrafoTest, LabRescalingAroundVersion4Tables)
 {
     for (const bool before : {true, false})
