@@ -28,7 +28,7 @@ split() {
         {
             open = 1
             if ($0 ~ /(libtiff|libz\.|libdeflate|liblzma|libzstd|libjpeg|libjbig|libwebp)/) codec = 1
-            if ($0 ~ /(ksys_read|ksys_write|ksys_pread64|ksys_pwrite64|ksys_lseek|do_fsync|vfs_fsync|do_renameat2|do_sys_openat2|__x64_sys_close|do_unlinkat|do_truncate|do_sys_ftruncate)/) codec = 1
+            if ($0 ~ /((__x64|__se)_sys_(read|write|pread64|pwrite64|lseek|fsync|fdatasync|rename|renameat2?|open|openat|close|unlink|unlinkat|ftruncate)|ksys_(read|write|pread64|pwrite64|lseek)|vfs_fsync|ext4_sync_file|do_renameat2|do_sys_openat2|do_unlinkat|do_truncate)/) codec = 1
         }
         END {
             close_sample()
