@@ -52,6 +52,11 @@ std::array<double, 16> LinkSeparationInks(void* separation, double amount)
 void VhAppDeviceLinkWindow2::SaveProfile(const VhString& fileName, int32_t folderChoice,
                                          int32_t jobFlags)
 {
+    // The window offers no save then; one asked all the same would fail only in the computation,
+    // with a reason about grids.
+    if (!VhIsDeviceColorType(m_SrcType) || !VhIsDeviceColorType(m_DstType))
+        VH_THROW_MSG(VhNotFound, "The device link needs its source and destination profiles: "
+                                 "choose both before saving");
     VhFileSpec target(fileName);
     int32_t code = 0;
     VhString message;

@@ -502,6 +502,10 @@ void VhAppInkSaveWindow::HandleInkTotalText(const VhString& text)
 
 void VhAppInkSaveWindow::HandleSave(const VhCommMessage& message)
 {
+    // The window offers no save then; one asked all the same would fail only in the computation.
+    if (!m_SrcProfile.HasFileName() || !VhSystem::FileExists(m_SrcProfile))
+        VH_THROW_MSG(VhNotFound, "The ink-saving link needs a CMYK printer profile: choose one "
+                                 "before saving");
     m_Computing = true;
     try
     {

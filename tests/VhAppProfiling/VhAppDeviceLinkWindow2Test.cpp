@@ -971,6 +971,23 @@ TEST_F(VhDeviceLinkWindowTest, TheBatchRoadQueuesOneJob)
     }
 }
 
+// A save asked while the window offers none (no pair of profiles chosen) is refused with the
+// reason, not queued as a job that fails on the grids.
+TEST_F(VhDeviceLinkWindowTest, ASaveWithoutAPairOfProfilesIsRefusedWithTheReason)
+{
+    const GlobalSetting batch("BatchProfiling", "1");
+    RecordingQueue queue;
+    EXPECT_EQ(EnableState(LinkSave), "0");
+    const VhError refused = ErrorOf(LinkSave, 0, "", 0);
+    EXPECT_EQ(refused.GetCode(), VhNotFound);
+    EXPECT_TRUE(VhTestContains(refused.GetText(), "needs its source and destination profiles"))
+        << refused.GetText();
+    EXPECT_TRUE(queue.jobs.empty());
+    ChoosePair("FOGRA29L.icc", "TR003.icc");
+    EXPECT_EQ(ErrorOf(LinkSave, 0, "", 0).GetCode(), 0);
+    EXPECT_EQ(queue.jobs.size(), 1u);
+}
+
 // Lists of other profile sets: none at all, and the partner edition's.
 TEST_F(VhDeviceLinkWindowTest, ListsWithoutProfilesAndInThePartnerEdition)
 {

@@ -218,6 +218,11 @@ TEST_F(VhAppInkSaveWindowTest, WithoutProfilesTheIndexIsZeroAndSavingIsOff)
     EXPECT_EQ(window->GetProfileCount(), 0);
     EXPECT_EQ(Last(VhDeviceLinkICCDst).value1, 0);
     EXPECT_EQ(Enabled(VhDeviceLinkSave), "0");
+    // A save asked all the same is refused with the reason.
+    const VhError refused = ErrorOf(VhDeviceLinkSave);
+    EXPECT_EQ(refused.GetCode(), VhNotFound);
+    EXPECT_TRUE(VhTestContains(refused.GetText(), "needs a CMYK printer profile"))
+        << refused.GetText();
 }
 
 TEST_F(VhAppInkSaveWindowTest, SetupProfilerFollowsTheMethodAndItsOptions)
