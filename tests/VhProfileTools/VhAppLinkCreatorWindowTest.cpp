@@ -617,6 +617,7 @@ TEST_F(VhAppLinkCreatorWindowTest, ProfilerOptionsFollowTheSettings)
         {"size -1", -1, 4, "0", ""},
         {"size 0", 0, 4, "1", ""},
         {"grid 33", 33, 4, "1", "33"},
+        {"five channels to five", 33, 5, "1", "2"},
         {"six channels to six", 33, 6, "1", "2"},
     };
     VhAppLinkCreatorWindow* window = NewWindow(VhLinkInputImages);

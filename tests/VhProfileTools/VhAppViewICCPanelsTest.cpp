@@ -460,6 +460,58 @@ TEST(VhAppViewICCPanels, VideoCardGammaGivesThreeCurves)
     }
 }
 
+// A video-card gamma tag is read only as far as it reaches: a table or formula a byte short, or
+// of a kind, channel count or entry size the tag cannot have, is refused.
+TEST(VhAppViewICCPanels, VideoCardGammaOfTheWrongSizeIsRefused)
+{
+    struct GammaSizeRow
+    {
+        const char* name;
+        std::vector<uint8_t> data;
+        // The entries of each ramp; -1 when the tag is refused.
+        int32_t entries;
+    };
+    std::vector<uint8_t> table = {0, 0, 0, 0, 0, 3, 0, 2, 0, 2};
+    table.resize(22, 0x80);
+    const std::vector<uint8_t> tableShort(table.begin(), table.end() - 1);
+    std::vector<uint8_t> formula = {0, 0, 0, 1};
+    for (int c = 0; c < 3; ++c)
+        formula.insert(formula.end(), {0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0});
+    const std::vector<uint8_t> formulaShort(formula.begin(), formula.end() - 1);
+    const GammaSizeRow rows[] = {
+        {"three bytes", {0, 0, 0}, -1},
+        {"a table header a byte short", {0, 0, 0, 0, 0, 3, 0, 0, 0}, -1},
+        {"a table header without entries", {0, 0, 0, 0, 0, 3, 0, 0, 0, 2}, 0},
+        {"a table a byte short", tableShort, -1},
+        {"a whole table", table, 2},
+        {"two channels", {0, 0, 0, 0, 0, 2, 0, 1, 0, 1, 9, 9}, -1},
+        {"three-byte entries", {0, 0, 0, 0, 0, 1, 0, 1, 0, 3, 9, 9, 9}, -1},
+        {"a formula a byte short", formulaShort, -1},
+        {"a whole formula", formula, 256},
+        {"an unknown kind", {0, 0, 0, 2, 0, 0, 0, 0}, -1},
+    };
+    for (const GammaSizeRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhVector ramps[3];
+        const int32_t code = VhErrorCodeOf(
+            [&] { VhReadVideoCardGammaRamps(row.data.data(), int32_t(row.data.size()), ramps); });
+        if (row.entries < 0)
+        {
+            EXPECT_EQ(code, VhInvalidICCTag);
+            continue;
+        }
+        ASSERT_EQ(code, 0);
+        for (const VhVector& ramp : ramps)
+            EXPECT_EQ(ramp.GetSize(), row.entries);
+        if (row.entries == 256)
+        {
+            EXPECT_EQ(ramps[1].GetValue(0), 0.0);
+            EXPECT_EQ(ramps[1].GetValue(255), 65535.0) << "gamma 1 from 0 to 1";
+        }
+    }
+}
+
 TEST(VhAppViewICCPanels, CurveTextAndCurvePanelOnOtherTags)
 {
     VhVector three(3);

@@ -298,6 +298,37 @@ TEST_F(VhwxPelto3DlgTest, TheHistoryKeepsTheLastTwentyPagesLeftWithoutImmediateR
     EXPECT_EQ(history.size(), 20u);
 }
 
+// The history records the pages of the book from the first page to 18, nothing past them.
+TEST_F(VhwxPelto3DlgTest, TheHistoryRecordsThePagesFromTheFirstTo18)
+{
+    struct Row
+    {
+        const char* name;
+        bool partner;
+        int page;
+        bool recorded;
+    };
+    const Row rows[] = {
+        {"no page", false, -1, false},
+        {"home", false, 0, true},
+        {"profile manager", false, 18, true},
+        {"past the book", false, 19, false},
+        {"home of the partner edition", true, 0, false},
+        {"first page of the partner edition", true, 1, true},
+    };
+    RecordingPelto3Dlg* const frames[] = {Make(false), Make(true)};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        RecordingPelto3Dlg* frame = frames[row.partner ? 1 : 0];
+        while (!frame->GetPageHistory().empty())
+            frame->PopPageHistory();
+        frame->PushPageHistory(row.page);
+        EXPECT_EQ(frame->GetPageHistory(), row.recorded ? std::vector<int>{row.page}
+                                                        : std::vector<int>{});
+    }
+}
+
 TEST_F(VhwxPelto3DlgTest, BackIsOffOnAnEntryPageWithoutHistoryAndWalksTheHistoryBack)
 {
     // The partner edition starts on page 1 with nothing left behind.
