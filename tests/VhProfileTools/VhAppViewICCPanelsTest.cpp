@@ -474,9 +474,12 @@ TEST(VhAppViewICCPanels, VideoCardGammaOfTheWrongSizeIsRefused)
     std::vector<uint8_t> table = {0, 0, 0, 0, 0, 3, 0, 2, 0, 2};
     table.resize(22, 0x80);
     const std::vector<uint8_t> tableShort(table.begin(), table.end() - 1);
-    std::vector<uint8_t> formula = {0, 0, 0, 1};
-    for (int c = 0; c < 3; ++c)
-        formula.insert(formula.end(), {0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0});
+    // Per channel gamma, lowest and highest value in 16.16 fixed point: (1, 0, 1), (2, 0.25,
+    // 0.75), (0.5, 0, 0.5).
+    std::vector<uint8_t> formula = {0, 0, 0,    1, 0, 1, 0, 0, 0,    0, 0,    0, 0,    1,
+                                    0, 0, 0,    2, 0, 0, 0, 0, 0x40, 0, 0,    0, 0xC0, 0,
+                                    0, 0, 0x80, 0, 0, 0, 0, 0, 0,    0, 0x80, 0};
+    const double formulaValues[3][3] = {{1, 0, 1}, {2, 0.25, 0.75}, {0.5, 0, 0.5}};
     const std::vector<uint8_t> formulaShort(formula.begin(), formula.end() - 1);
     const GammaSizeRow rows[] = {
         {"three bytes", {0, 0, 0}, -1},
@@ -488,7 +491,7 @@ TEST(VhAppViewICCPanels, VideoCardGammaOfTheWrongSizeIsRefused)
         {"three-byte entries", {0, 0, 0, 0, 0, 1, 0, 1, 0, 3, 9, 9, 9}, -1},
         {"a formula a byte short", formulaShort, -1},
         {"a whole formula", formula, 256},
-        {"an unknown kind", {0, 0, 0, 2, 0, 0, 0, 0}, -1},
+        {"an unknown kind", std::vector<uint8_t>(40, 0x02), -1},
     };
     for (const GammaSizeRow& row : rows)
     {
@@ -504,11 +507,19 @@ TEST(VhAppViewICCPanels, VideoCardGammaOfTheWrongSizeIsRefused)
         ASSERT_EQ(code, 0);
         for (const VhVector& ramp : ramps)
             EXPECT_EQ(ramp.GetSize(), row.entries);
-        if (row.entries == 256)
+        if (row.entries == 2)
         {
-            EXPECT_EQ(ramps[1].GetValue(0), 0.0);
-            EXPECT_EQ(ramps[1].GetValue(255), 65535.0) << "gamma 1 from 0 to 1";
+            EXPECT_EQ(ramps[0].GetValue(0), 0x8080) << "the first entry is read too";
+            EXPECT_EQ(ramps[2].GetValue(1), 0x8080);
         }
+        if (row.entries == 256)
+            for (int c = 0; c < 3; ++c)
+                for (const int i : {0, 128, 255})
+                {
+                    const double* f = formulaValues[c];
+                    const double y = f[1] + (f[2] - f[1]) * std::pow(i / 255.0, f[0]);
+                    EXPECT_EQ(ramps[c].GetValue(i), std::lround(y * 65535.0)) << c << " " << i;
+                }
     }
 }
 

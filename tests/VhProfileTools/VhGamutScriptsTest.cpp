@@ -231,12 +231,24 @@ TEST(VhGamutScripts, EveryFaceAndFanTriangleTurnsOneWay)
     // The quads run p(r, c), p(r + 1, c), ...; the fans p(r, c), p(r, c + 1), ...: the other way.
     const GamutTurnRow rows[] = {
         {"device cube", rgb.Get(), VhGamutScriptSurface, {0, 0, 50}, 1, 6 * 4},
-        {"device cube inward", rgb.Get(), VhGamutScriptSurface | VhGamutScriptInward, {0, 0, 50},
-         -1, 6 * 4},
-        {"CIE fans", lab.Get(), VhGamutScriptSurface,
-         {labCentre[0], labCentre[1], labCentre[2]}, -1, 6 * 16},
-        {"CIE fans inward", lab.Get(), VhGamutScriptSurface | VhGamutScriptInward,
-         {labCentre[0], labCentre[1], labCentre[2]}, 1, 6 * 16},
+        {"device cube inward",
+         rgb.Get(),
+         VhGamutScriptSurface | VhGamutScriptInward,
+         {0, 0, 50},
+         -1,
+         6 * 4},
+        {"CIE fans",
+         lab.Get(),
+         VhGamutScriptSurface,
+         {labCentre[0], labCentre[1], labCentre[2]},
+         -1,
+         6 * 16},
+        {"CIE fans inward",
+         lab.Get(),
+         VhGamutScriptSurface | VhGamutScriptInward,
+         {labCentre[0], labCentre[1], labCentre[2]},
+         1,
+         6 * 16},
     };
     for (const GamutTurnRow& row : rows)
     {

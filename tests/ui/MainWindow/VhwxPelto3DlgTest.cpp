@@ -298,6 +298,36 @@ TEST_F(VhwxPelto3DlgTest, TheHistoryKeepsTheLastTwentyPagesLeftWithoutImmediateR
     EXPECT_EQ(history.size(), 20u);
 }
 
+// The pages of each task, first and last: the group decides which model a page talks to.
+TEST_F(VhwxPelto3DlgTest, EachTaskPageBelongsToItsTasksGroup)
+{
+    struct Row
+    {
+        int page;
+        int group;
+    };
+    const Row rows[] = {
+        {-1, -1},
+        {0, -1},
+        {1, VhwxPelto3Dlg::kDeviceLinkGroup},
+        {3, VhwxPelto3Dlg::kDeviceLinkGroup},
+        {4, VhwxPelto3Dlg::kLinkCreatorGroup},
+        {5, VhwxPelto3Dlg::kLinkCreatorGroup},
+        {6, VhwxPelto3Dlg::kPrinterGroup},
+        {9, VhwxPelto3Dlg::kPrinterGroup},
+        {10, VhwxPelto3Dlg::kInkSaveGroup},
+        {12, VhwxPelto3Dlg::kInkSaveGroup},
+        {13, VhwxPelto3Dlg::kReprofilerGroup},
+        {15, VhwxPelto3Dlg::kReprofilerGroup},
+        {16, -1},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.page);
+        EXPECT_EQ(VhwxPelto3Dlg::PageGroup(row.page), row.group);
+    }
+}
+
 // The history records the pages of the book from the first page to 18, nothing past them.
 TEST_F(VhwxPelto3DlgTest, TheHistoryRecordsThePagesFromTheFirstTo18)
 {
@@ -324,8 +354,8 @@ TEST_F(VhwxPelto3DlgTest, TheHistoryRecordsThePagesFromTheFirstTo18)
         while (!frame->GetPageHistory().empty())
             frame->PopPageHistory();
         frame->PushPageHistory(row.page);
-        EXPECT_EQ(frame->GetPageHistory(), row.recorded ? std::vector<int>{row.page}
-                                                        : std::vector<int>{});
+        EXPECT_EQ(frame->GetPageHistory(),
+                  row.recorded ? std::vector<int>{row.page} : std::vector<int>{});
     }
 }
 
