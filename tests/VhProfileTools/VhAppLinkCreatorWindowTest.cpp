@@ -3,6 +3,7 @@
 #include "VhAppProfilingTaskMgr.h"
 #include "VhApplication.h"
 #include "VhBatchJobQueue.h"
+#include "VhColorChart.h"
 #include "VhColors.h"
 #include "VhCommandFactory.h"
 #include "VhCommandNames.h"
@@ -359,6 +360,8 @@ TEST_F(VhAppLinkCreatorWindowTest, DataCheckVerdicts)
         const char* name;
         VhMatrix (*destination)(const VhMatrix& source);
         const char* verdict;
+        // Patch 80 of the source repeats patch 79.
+        bool twinSource = false;
     };
     const LinkVerdictRow rows[] = {
         {"fewer patches",
@@ -391,6 +394,24 @@ TEST_F(VhAppLinkCreatorWindowTest, DataCheckVerdicts)
              return d;
          },
          "No editing"},
+        {"one value moved by a little less than half a percent",
+         [](const VhMatrix& s)
+         {
+             VhMatrix d = s;
+             d.Unshare();
+             d(0, 0) += 0.49;
+             return d;
+         },
+         "No editing"},
+        {"one value moved by half a percent",
+         [](const VhMatrix& s)
+         {
+             VhMatrix d = s;
+             d.Unshare();
+             d(0, 0) += 0.5;
+             return d;
+         },
+         "-"},
         {"patches shuffled",
          [](const VhMatrix& s)
          {
@@ -408,6 +429,25 @@ TEST_F(VhAppLinkCreatorWindowTest, DataCheckVerdicts)
              return d;
          },
          "Illegal color manipulation"},
+        // The twins' average lies 0.5 from each: the spread is 1.0, not above it.
+        {"equal source colours 1.0 apart",
+         [](const VhMatrix& s)
+         {
+             VhMatrix d = LinkCreatorPressSet(s);
+             d(1, 79) = 40.0;
+             d(1, 80) = 41.0;
+             return d;
+         },
+         "-", true},
+        {"equal source colours 1.25 apart",
+         [](const VhMatrix& s)
+         {
+             VhMatrix d = LinkCreatorPressSet(s);
+             d(1, 79) = 40.0;
+             d(1, 80) = 41.25;
+             return d;
+         },
+         "Illegal color manipulation", true},
         {"a press", [](const VhMatrix& s) { return LinkCreatorPressSet(s); }, "-"},
     };
     VhAppLinkCreatorWindow* window = NewWindow(VhLinkInputImages | VhLinkInputTexts);
@@ -416,7 +456,7 @@ TEST_F(VhAppLinkCreatorWindowTest, DataCheckVerdicts)
         SCOPED_TRACE(row.name);
         VhMatrix sourceSet = source;
         sourceSet.Unshare();
-        if (std::string(row.verdict) == "Illegal color manipulation")
+        if (row.twinSource || std::string(row.verdict) == "Illegal color manipulation")
             sourceSet.SetColumn(80, source.GetColumn(79));
         window->SetColors(sourceSet, nullptr);
         ui.messages.clear();
@@ -430,6 +470,45 @@ TEST_F(VhAppLinkCreatorWindowTest, DataCheckVerdicts)
     ASSERT_NE(paper, nullptr);
     EXPECT_EQ(paper->text.find_first_not_of("0. "), std::string::npos)
         << "the source patch nearest to paper white: " << paper->text;
+}
+
+// An n-colour destination opened from a chart text needs a description of every channel, the
+// first and the last too; one without any channel more says nothing against it.
+TEST_F(VhAppLinkCreatorWindowTest, AnNColourDestinationNeedsEveryChannelDescribed)
+{
+    struct LinkChannelInfoRow
+    {
+        const char* name;
+        std::vector<int32_t> described;
+        bool unknown;
+    };
+    const LinkChannelInfoRow rows[] = {
+        {"every channel", {0, 1, 2, 3}, false},
+        {"all but the first", {1, 2, 3}, true},
+        {"all but the last", {0, 1, 2}, true},
+    };
+    const VhMatrix source = LinkCreatorSourceSet();
+    VhMatrix inks = LinkCreatorPressSet(source);
+    inks.Unshare();
+    inks.SetType(VhColorTypeNCLR(4));
+    const char* const names[] = {"Cyan", "Magenta", "Yellow", "Black"};
+    for (const LinkChannelInfoRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhColorChart chart;
+        chart.AddData(inks, true);
+        for (const int32_t channel : row.described)
+            VhWriteChannelInfo(&chart.GetKeywords(), channel, VhString(names[channel]),
+                               VhVector(3, VhColorTypeLab, 50.0, 0.0, 0.0), VhColorTypeNCLR(4), 0);
+        const fs::path file = VhTestFolder() / "inks.txt";
+        chart.WriteFile(VhFileSpec(VhString(file.c_str())));
+        VhAppLinkCreatorWindow* window = NewWindow(VhLinkInputImages | VhLinkInputTexts);
+        window->SetColors(source, nullptr);
+        ui.messages.clear();
+        window->OpenDestination(VhFileSpec(VhString(file.c_str())));
+        ASSERT_EQ(window->GetLinkColors().GetType(), VhColorTypeNCLR(4));
+        EXPECT_EQ(Verdict() == "Unknown colorant(s)", row.unknown) << Verdict();
+    }
 }
 
 // The bar code of a chart image names the chart grid; an unknown code is a format error.
@@ -624,7 +703,7 @@ TEST_F(VhAppLinkCreatorWindowTest, ProfilerOptionsFollowTheSettings)
     for (const LinkSizeRow& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const VhColorType type = row.channels == 4 ? VhColorTypeCMYK : VhColorTypeNCLR(6);
+        const VhColorType type = row.channels == 4 ? VhColorTypeCMYK : VhColorTypeNCLR(row.channels);
         VhMatrix source(row.channels, 3, type);
         for (int32_t n = 0; n < 3; ++n)
             for (int32_t i = 0; i < row.channels; ++i)
