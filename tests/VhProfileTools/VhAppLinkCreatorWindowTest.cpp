@@ -695,6 +695,7 @@ TEST_F(VhAppLinkCreatorWindowTest, ProfilerOptionsFollowTheSettings)
         {"default size", -2, 4, "2", ""},
         {"size -1", -1, 4, "0", ""},
         {"size 0", 0, 4, "1", ""},
+        {"grid 1", 1, 4, "1", "1"},
         {"grid 33", 33, 4, "1", "33"},
         {"five channels to five", 33, 5, "1", "2"},
         {"six channels to six", 33, 6, "1", "2"},
@@ -711,6 +712,7 @@ TEST_F(VhAppLinkCreatorWindowTest, ProfilerOptionsFollowTheSettings)
         window->SetColors(source, nullptr);
         window->SetDestinationColors(source);
         Send(window, VhLinkCreatorProfileSize, row.profileSize);
+        Send(window, VhLinkCreatorExceptionRange, 7);
         LinkCreatorRecordingQueue queue;
         const fs::path file = VhTestFolder() / "options.icc";
         ASSERT_EQ(VhErrorOf([&] { window->CreateLink(VhString(file.c_str()), 0, 0); }).GetCode(),
@@ -725,6 +727,8 @@ TEST_F(VhAppLinkCreatorWindowTest, ProfilerOptionsFollowTheSettings)
         EXPECT_EQ(option("ProfileType"), "DirectLink");
         EXPECT_EQ(option("ProfileSize"), row.profileSizeOption);
         EXPECT_EQ(option("GridA2B0"), row.gridOption);
+        EXPECT_EQ(option("DLExceptions"), std::to_string(window->GetExceptions()));
+        EXPECT_EQ(option("DLExceptionRange"), "7.000000");
         EXPECT_EQ(option("SrcType"), VhColorTypeName(type).CStr());
         EXPECT_FALSE(option("Copyright").empty()) << "a default copyright text";
         EXPECT_EQ(option("DLBypassBlack"), "100.000000");

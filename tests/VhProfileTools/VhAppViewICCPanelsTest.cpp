@@ -260,6 +260,51 @@ TEST(VhAppViewICCPanels, HexEditLinesBreakAfter80Digits)
     VhViewICCSend(VhCloseWindow, handle);
 }
 
+// A committed hex-edit text sets the type from its first four bytes, skips the next four and
+// takes the rest as data; bytes missing from a short text count as zero.
+TEST(VhAppViewICCPanels, HexEditCommitOfShortAndRetypedTexts)
+{
+    struct HexEditCommitRow
+    {
+        const char* name;
+        const char* text;
+        const char* type;
+        std::vector<uint8_t> data;
+    };
+    const HexEditCommitRow rows[] = {
+        {"two bytes", "7465", "te\0\0", {}},
+        {"seven bytes", "74657874000000", "text", {}},
+        {"nine bytes", "74657874 ffffffff ab", "text", {0xAB}},
+        {"another type and two bytes", "6d667431 00000000 4142", "mft1", {0x41, 0x42}},
+    };
+    const std::filesystem::path path = VhTestFolder() / "raw.icc";
+    VhViewICCWriteProfile(path, {VhViewICCRawTag("priv", 4)});
+    VhViewICCFakeWindow window;
+    auto* model = new VhAppViewICCWindow("ICC View");
+    const int32_t handle = model->GetHandle();
+    VhViewICCSend(VhOpen, handle, 0, path.string());
+    VhViewICCSend(VhViewICCOpenTag, handle, 0);
+    VhViewICCSend(VhViewICCSetMode, handle, ViewICCChooserIndex(window, VhViewICCModeHexEdit));
+    window.typed = true;
+    for (const HexEditCommitRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        window.typedText = row.text;
+        VhViewICCSend(VhViewICCCommit, handle);
+        VhICCTag* tag = model->GetProfile()->GetTagAt(0);
+        const uint32_t type = uint32_t(uint8_t(row.type[0])) << 24 |
+                              uint32_t(uint8_t(row.type[1])) << 16 |
+                              uint32_t(uint8_t(row.type[2])) << 8 | uint8_t(row.type[3]);
+        EXPECT_EQ(tag->GetType(), type);
+        int32_t size = -1;
+        const uint8_t* data = tag->GetData(&size, 0);
+        ASSERT_EQ(size, int32_t(row.data.size()));
+        for (int32_t i = 0; i < size; ++i)
+            EXPECT_EQ(data[i], row.data[size_t(i)]) << i;
+    }
+    VhViewICCSend(VhCloseWindow, handle);
+}
+
 TEST(VhAppViewICCPanels, DescriptionCommittedAsTextReachesLittleCMS)
 {
     const std::filesystem::path copy = VhTestFolder() / "cmyk.icc";

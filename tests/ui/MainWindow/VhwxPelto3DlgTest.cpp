@@ -353,6 +353,8 @@ TEST_F(VhwxPelto3DlgTest, TheHistoryRecordsThePagesFromTheFirstTo18)
         RecordingPelto3Dlg* frame = frames[row.partner ? 1 : 0];
         while (!frame->GetPageHistory().empty())
             frame->PopPageHistory();
+        // Twice: a page is not recorded again right after itself, even as the only entry.
+        frame->PushPageHistory(row.page);
         frame->PushPageHistory(row.page);
         EXPECT_EQ(frame->GetPageHistory(),
                   row.recorded ? std::vector<int>{row.page} : std::vector<int>{});
