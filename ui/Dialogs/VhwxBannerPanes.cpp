@@ -214,7 +214,9 @@ void VhwxBannerBottomPane::Draw(wxDC& dc)
         wxRect(statusLeft, Round((size.y - statusSize.y) * 0.5), statusSize.x, statusSize.y);
     if (!status.empty()) dc.DrawText(status, m_StatusRect.GetTopLeft());
 
-    const int room = status.empty() ? size.x - 20 : statusLeft;
+    // The about text starts 10 pixels in and ends 10 pixels before the status, which now names
+    // whole paths.
+    const int room = (status.empty() ? size.x : statusLeft) - 20;
     wxString shown = VhToWxString(about);
     for (int32_t n = about.Length(); dc.GetTextExtent(shown).x > room && n >= 1; --n)
         shown = VhToWxString(VhShortenPath(about, n));

@@ -274,6 +274,8 @@ TEST_F(VhwxBannerPanesTest, TheBottomBannerFitsTheAboutTextBesideTheStatus)
         {"narrow, alone", 150, "", true},
         {"wide, beside a status", 1000, "2 jobs waiting", false},
         {"narrow, beside a status", 300, "2 jobs waiting", true},
+        {"beside the path of a written file", 1000,
+         "< Profile 1/1 - Success > Saved: /home/user/.local/share/icc/FOGRA39L_Default.icc", true},
     };
     const wxString full = "Pelto 3 v1.0, " + VhToWxString(VhAppCopyrightText());
     EXPECT_EQ(VhToWxString(VhAboutText(false)), full) << "the banner's form has no build";
@@ -291,8 +293,8 @@ TEST_F(VhwxBannerPanesTest, TheBottomBannerFitsTheAboutTextBesideTheStatus)
         const wxRect about = banner->GetHotRect(0);
         const wxRect status = banner->GetHotRect(1);
         EXPECT_EQ(about.x, 10);
-        const int room = *row.status ? status.x : row.width - 20;
-        EXPECT_LE(about.width, room);
+        // A gap of 10 pixels before the status or the banner's edge.
+        EXPECT_LE(about.GetRight() + 1 + 10, *row.status ? status.x : row.width);
         EXPECT_EQ(banner->GetDrawnAboutText() != full, row.shortened);
         if (row.shortened)
         {
