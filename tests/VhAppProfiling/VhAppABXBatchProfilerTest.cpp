@@ -417,6 +417,8 @@ TEST_F(VhAppABXBatchProfilerTest, RemovingTheFirstOrTheLastJobKeepsTheOthersInOr
             ids.push_back(Queue("job" + std::to_string(i) + ".icc", 5, {{"SrcType", "CMYK"}}));
         Pass();
         Select(selection(ids, row.removed));
+        Pass();
+        EXPECT_EQ(Button(VhABXBatchProfilerRemove), 1);
         ui.messages.clear();
         Send(VhABXBatchProfilerRemove);
         std::vector<int32_t> rowsRemoved, expectedRemoved, left, expectedLeft;

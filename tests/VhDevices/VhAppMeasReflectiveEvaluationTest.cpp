@@ -39,13 +39,24 @@ public:
 
     std::vector<std::string> warnings;
     std::vector<std::string> marks;
+    // The log lines with their value1, value2 and target, which are all 0.
+    std::vector<std::string> logs;
+    int32_t logFields = 0;
+    std::vector<std::string> commands;
 
 private:
-    static int32_t Receive(int32_t command, int32_t, const char* text, int32_t, int32_t)
+    static int32_t Receive(int32_t command, int32_t value2, const char* text, int32_t value1,
+                           int32_t target)
     {
         if (!s_Current) return 0;
         if (command == VhMeasureWinShowWarning) s_Current->warnings.push_back(text ? text : "");
         if (command == VhColorMarkColors) s_Current->marks.push_back(text ? text : "");
+        if (command == VhCustomCmd) s_Current->commands.push_back(text ? text : "");
+        if (command == VhAddLog)
+        {
+            s_Current->logs.push_back(text ? text : "");
+            s_Current->logFields |= value1 | value2 | target;
+        }
         return 0;
     }
 
@@ -67,6 +78,20 @@ public:
     }
 
     std::function<double(const VhMatrix&)> score;
+
+    // Evaluates against the transform given instead of a profile's.
+    void UsePrediction(VhTrafo* trafo)
+    {
+        ReleaseEvaluationTrafo();
+        m_EvaluationTrafo = trafo;
+    }
+};
+
+// Predicts Lab 50 0 0 for every patch, so differences are set by the measured values alone.
+class MeasEvaluationFlatPrediction : public VhTrafo
+{
+public:
+    VhVector Apply(const VhVector&) override { return VhVector(3, VhColorTypeLab, 50.0, 0.0, 0.0); }
 };
 
 // Twelve distinct Lab patches along a path through colour space.
@@ -122,6 +147,46 @@ TEST_F(VhAppMeasReflectiveEvaluationTest, BackwardStripWithExtraPatchesComesBack
     EXPECT_EQ(recorder.warnings[0], "");
     EXPECT_TRUE(beeps.empty());
     EXPECT_TRUE(slept.empty());
+}
+
+struct MeasEvaluationStrayRow
+{
+    const char* name;
+    int32_t before;
+    int32_t after;
+    bool backwards;
+};
+
+// Every offset from 0 to the number of stray patches is tried, in both directions, and the
+// best correlation goes to the log.
+TEST_F(VhAppMeasReflectiveEvaluationTest, StrayPatchesAtEitherEndAreCutOff)
+{
+    const std::vector<MeasEvaluationStrayRow> rows = {
+        {"two before", 2, 0, false},
+        {"two after", 0, 2, false},
+        {"two before, backwards", 2, 0, true},
+        {"three after, backwards", 0, 3, true},
+    };
+    const VhMatrix expected = MeasEvaluationStrip(12);
+    for (const MeasEvaluationStrayRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const int32_t count = row.before + 12 + row.after;
+        VhMatrix measured(3, count, VhColorTypeLab);
+        for (int32_t i = 0; i < count; ++i)
+            measured.SetColumn(i, VhVector(3, VhColorTypeLab, 50.0, 60.0 - 9.0 * i, 5.0 * i));
+        for (int32_t k = 0; k < 12; ++k)
+            measured.SetColumn(row.before + k, expected.GetColumn(row.backwards ? 11 - k : k));
+        MeasEvaluationRecorder recorder;
+        window->EvaluateScanMeasurement(expected, measured, false);
+        ASSERT_EQ(measured.GetCols(), 12);
+        for (int32_t k = 0; k < 12; ++k)
+            EXPECT_TRUE(VhVectorsEqual(measured.GetColumn(k), expected.GetColumn(k))) << k;
+        EXPECT_EQ(recorder.logs,
+                  std::vector<std::string>{std::to_string(count) +
+                                           " Measurements, 1.00 Best Correlation\n"});
+        EXPECT_EQ(recorder.logFields, 0);
+    }
 }
 
 TEST_F(VhAppMeasReflectiveEvaluationTest, StripsOfTheWrongLengthAreBad)
@@ -240,6 +305,78 @@ TEST_F(VhAppMeasReflectiveEvaluationTest, BestCorrelationOfHalfIsAccepted)
     EXPECT_TRUE(VhVectorsEqual(measured.GetColumn(3), scanned.GetColumn(3)));
 }
 
+struct MeasEvaluationIndexRow
+{
+    const char* name;
+    const char* list;
+    // The measured Lab of each column; the prediction is Lab 50 0 0.
+    std::vector<std::array<double, 3>> measured;
+    // Patch -> difference stored; every other patch keeps none (-1).
+    std::vector<std::pair<int32_t, double>> stored;
+    const char* marks;
+};
+
+// Column k belongs to the k-th patch of the list; patches outside the chart, unmeasured ones and
+// indices beyond the columns are passed over; a difference of exactly 20 is questionable.
+TEST_F(VhAppMeasReflectiveEvaluationTest, TheIndexListNamesThePatchOfEachColumn)
+{
+    const std::vector<MeasEvaluationIndexRow> rows = {
+        {"exactly 20 is questionable", "4 5", {{62, -16, 0}, {50, 3, 4}}, {{4, 20}, {5, 5}},
+         "255 128 0 4"},
+        {"just below 20", "4 5", {{61.99, -16, 0}, {50, 3, 4}}, {{4, 19.994}, {5, 5}},
+         "255 128 0"},
+        {"unmeasured and negative patches", "8 -1 2", {{70, 0, 0}, {70, 0, 0}, {50, 0, 2}},
+         {{2, 2}}, "255 128 0"},
+        {"a patch past the chart", "3 10", {{50, 3, 4}, {70, 0, 0}}, {{3, 5}}, "255 128 0"},
+        {"more indices than columns", "1 2 3", {{50, 0, 1}, {50, 0, 2}}, {{1, 1}, {2, 2}},
+         "255 128 0"},
+    };
+    const int32_t patches = 10;
+    VhMatrix cmyk(4, patches, VhColorTypeCMYK);
+    for (int32_t i = 0; i < patches; ++i)
+        cmyk.SetColumn(i, VhVector(4, VhColorTypeCMYK, 10.0 * i, 0.0, 0.0, 0.0));
+    for (const MeasEvaluationIndexRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        MeasEvaluationWindow* fresh = new MeasEvaluationWindow();
+        fresh->SetChart(VhColorChart(cmyk, VhMatrix(), nullptr), 5);
+        // Patches 8 and 9 stay unmeasured.
+        for (int32_t i = 0; i < 8; ++i)
+            fresh->StorePatchMeasurement(i, VhVector(3, VhColorTypeLab, 50.0, 0.0, 0.0));
+        fresh->UsePrediction(new MeasEvaluationFlatPrediction());
+        fresh->SetSelection(row.list);
+        const int32_t columns = int32_t(row.measured.size());
+        VhMatrix device(4, columns, VhColorTypeCMYK), measured(3, columns, VhColorTypeLab);
+        for (int32_t k = 0; k < columns; ++k)
+        {
+            device.SetColumn(k, cmyk.GetColumn(0));
+            const auto& lab = row.measured[size_t(k)];
+            measured.SetColumn(k, VhVector(3, VhColorTypeLab, lab[0], lab[1], lab[2]));
+        }
+        MeasEvaluationRecorder recorder;
+        EXPECT_EQ(fresh->EvaluateMeasurement(device, measured, row.list),
+                  std::string(row.marks) == "255 128 0");
+        for (int32_t p = 0; p < patches; ++p)
+        {
+            double expected = -1.0;
+            for (const auto& [patch, difference] : row.stored)
+                if (patch == p) expected = difference;
+            EXPECT_NEAR(fresh->GetPatchDifference(p), expected, 1e-4) << p;
+        }
+        ASSERT_FALSE(recorder.marks.empty());
+        EXPECT_EQ(recorder.marks.back(), row.marks);
+        // The warning is cleared first; only a questionable patch raises it again.
+        ASSERT_FALSE(recorder.warnings.empty());
+        EXPECT_EQ(recorder.warnings.front(), "");
+        EXPECT_EQ(recorder.warnings.size(), std::string(row.marks) == "255 128 0" ? 1u : 2u);
+        // The view scrolls to the first selected patch.
+        const std::string list = row.list;
+        EXPECT_EQ(recorder.commands,
+                  std::vector<std::string>{"ScrollToPatch " + list.substr(0, list.find(' '))});
+        fresh->Release();
+    }
+}
+
 // Device-to-Lab predictions of LittleCMS, absolute colorimetric, D50 Lab.
 std::vector<std::array<double, 3>> MeasLcmsPredictions(const std::string& profile,
                                                        const VhMatrix& cmyk)
@@ -322,8 +459,14 @@ TEST_F(VhAppMeasReflectiveEvaluationTest, DifferencesToAColprofProfileMatchLittl
     fresh->SetChart(VhColorChart(cmyk, VhMatrix(), nullptr), 4);
     for (int32_t i = 0; i < patches; ++i)
         fresh->StorePatchMeasurement(i, measured.GetColumn(i));
+    recorder.warnings.clear();
+    recorder.marks.clear();
     EXPECT_TRUE(fresh->EvaluateAllMeasurements());
+    // The marks are painted all the same.
+    EXPECT_EQ(recorder.marks.size(), 1u);
     EXPECT_EQ(fresh->GetPatchDifference(5), -1.0);
+    // Even without a profile the evaluation clears the warning that still stands.
+    EXPECT_EQ(recorder.warnings, std::vector<std::string>{""});
     fresh->Release();
 }
 } // namespace
