@@ -145,6 +145,7 @@ public:
     using VhAppDeviceLinkWindow2::m_InkMax;
     using VhAppDeviceLinkWindow2::m_InkTotal;
     using VhAppDeviceLinkWindow2::m_McMode;
+    using VhAppDeviceLinkWindow2::m_Presets;
     using VhAppDeviceLinkWindow2::m_Rendering;
     using VhAppDeviceLinkWindow2::m_Rendering2;
     using VhAppDeviceLinkWindow2::m_RenderingMergeFactor;
@@ -544,6 +545,8 @@ TEST_F(VhDeviceLinkWindowTest, SetupProfilerRows)
         {"the same intent merges nothing", 0, 1, 100, 1, 0, 10, 10, 50, 0,
          "PerceptualCompressionMergeFactor", ""},
         {"factor 0 merges nothing", 0, 1, 100, 1, 0, 10, 0, 0, 0, "PerceptualCompression2", ""},
+        {"factor 1 merges", 0, 1, 100, 1, 0, 10, 1, 1, 0, "PerceptualCompressionMergeFactor", "1"},
+        {"the first intent", 0, 1, 100, 1, 0, 10, 0, 0, 0, "Rendering", "10"},
         {"E without the optimised bits", 0, 1, 100, 1, 0, 3, 3, 0,
          E::FilterExceptions | E::PureBlack | E::AutoOff, "DLExceptions", "536870912"},
         {"O takes the optimised bits", 0, 1, 100, 1, 0, 3, 3, 0,
@@ -565,6 +568,11 @@ TEST_F(VhDeviceLinkWindowTest, SetupProfilerRows)
         window->m_Exceptions = row.exceptions;
         EXPECT_STREQ(LinkOptionsOf(*window).GetString(row.key, "").CStr(), row.want);
     }
+    // The current preset's name goes with the options.
+    ASSERT_GE(window->m_Presets.GetCurrentIndex(), 0);
+    const VhString presetName = window->m_Presets.GetValue("Name", "");
+    ASSERT_FALSE(presetName.IsEmpty());
+    EXPECT_STREQ(LinkOptionsOf(*window).GetString("Preset", "").CStr(), presetName.CStr());
     // An installed abstract profile is the correction, except in the partner edition.
     const fs::path abstract = LinkProfileFolder() / "Brighter.icc";
     window->m_CorrectionProfile = VhFileSpec(abstract.c_str());

@@ -163,6 +163,8 @@ TEST_F(VhAppMeasReflectiveBaseTest, GridFollowsTheDataPaneLayout)
         {"column-major, 3 per column", -3, 4, 3, 3, 4, true},
         {"one row", 10, 10, 1, 10, 1, false},
         {"one column", -10, 1, 10, 10, 1, true},
+        {"one patch per row", 1, 1, 10, 1, 10, false},
+        {"one patch per column", -1, 10, 1, 1, 10, true},
     };
     for (const MeasGridRow& row : rows)
     {
@@ -179,6 +181,15 @@ TEST_F(VhAppMeasReflectiveBaseTest, GridFollowsTheDataPaneLayout)
         EXPECT_EQ(index, -7);
         window->GetIndex(row.width - 1, row.height - 1, &index);
         EXPECT_EQ(index, row.width * row.height - 1);
+        // The last patch's position leads back to it, and either out may be left out.
+        int32_t r = -7, c = -7, alone = -7;
+        window->GetPosition(9, &r, &c);
+        window->GetIndex(r, c, &index);
+        EXPECT_EQ(index, 9);
+        window->GetPosition(9, nullptr, &alone);
+        EXPECT_EQ(alone, c);
+        window->GetPosition(9, &alone, nullptr);
+        EXPECT_EQ(alone, r);
         window->Release();
     }
 }
