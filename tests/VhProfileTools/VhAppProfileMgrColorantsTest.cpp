@@ -97,10 +97,13 @@ TEST(VhAppProfileMgrColorants, EditsReadBackByIccdumpAndLittleCMS)
               VhMissingICCTag);
     ColorantSend(*model, VhProfileMgrCreateColorantTable, 0, "", kColorantClrt);
     ASSERT_NE(ColorantTag(*model, kColorantClrt), nullptr);
+    ColorantSend(*model, VhSave, 0, "", 0);
+    ASSERT_FALSE(model->IsModified());
 
     const std::string fortyChars = "Process Cyan from the coated stock sheet";
     ASSERT_EQ(fortyChars.size(), 40u);
     ColorantSend(*model, VhProfileMgrColorantName, 0, fortyChars, kColorantClrt);
+    EXPECT_TRUE(model->IsModified()) << "a new name";
     ColorantSend(*model, VhProfileMgrColorantName, 2, "Gelb", kColorantClrt);
     EXPECT_EQ(VhErrorCodeOf(
                   [&] { ColorantSend(*model, VhProfileMgrColorantName, 4, "x", kColorantClrt); }),
@@ -111,8 +114,10 @@ TEST(VhAppProfileMgrColorants, EditsReadBackByIccdumpAndLittleCMS)
     for (const ColorantValueRow& row : values)
     {
         SCOPED_TRACE(row.text);
+        ColorantSend(*model, VhSave, 0, "", 0);
         ui.messages.clear();
         ColorantSend(*model, VhProfileMgrColorantValue, 1, row.text, kColorantClrt);
+        EXPECT_EQ(model->IsModified(), row.changes);
         const auto answers = ui.WithCommand(VhProfileMgrColorantRGB);
         ASSERT_EQ(answers.size(), row.changes ? 1u : 0u);
         const VhVector lab = ColorantTag(*model, kColorantClrt)->GetPCSValue(1, VhColorTypeLab);
@@ -130,7 +135,18 @@ TEST(VhAppProfileMgrColorants, EditsReadBackByIccdumpAndLittleCMS)
             EXPECT_LT(g, b);
         }
     }
-    EXPECT_TRUE(model->IsModified());
+    // A colour beyond the monitor's gamut is answered in the range of RGB.
+    ui.messages.clear();
+    ColorantSend(*model, VhProfileMgrColorantValue, 3, "30 90 -120", kColorantClrt);
+    const auto outside = ui.WithCommand(VhProfileMgrColorantRGB);
+    ASSERT_EQ(outside.size(), 1u);
+    int rgb[3] = {-1, -1, -1};
+    ASSERT_EQ(std::sscanf(outside[0].text.c_str(), "%d %d %d", &rgb[0], &rgb[1], &rgb[2]), 3);
+    for (const int value : rgb)
+    {
+        EXPECT_GE(value, 0) << outside[0].text;
+        EXPECT_LE(value, 255) << outside[0].text;
+    }
     ColorantSend(*model, VhSave, 0, "", 0);
 
     cmsHPROFILE lcms = cmsOpenProfileFromFile(profile.c_str(), "r");
@@ -201,6 +217,9 @@ TEST(VhAppProfileMgrColorants, TablesFromTiffResourcesAndProfiles)
     for (int32_t i = 0; i < 4; ++i)
         EXPECT_EQ(VhTestStr(table->GetName(i)), process[i]);
     EXPECT_LT(table->GetPCSValue(3, VhColorTypeLab)[0], 30.0);
+    const VhVector processCyan = table->GetPCSValue(0, VhColorTypeLab);
+    EXPECT_GT(processCyan[0], 40.0) << "cyan is light";
+    EXPECT_LT(processCyan[1], -20.0) << "and green-blue";
     const auto save = ui.WithCommand(VhSupportsCommand);
     ASSERT_FALSE(save.empty());
     EXPECT_EQ(save[0].value1, VhSave);
