@@ -368,6 +368,38 @@ TEST(VhGamutView, SlotLoadingTrimmingAndLineColours)
     EXPECT_EQ(VhTestStr(view->GetSlot(1).fileName), "sRGB.icc");
 }
 
+// A slot added by a load or by a rendering change takes slot 0's intent; a slot without a file
+// keeps it whatever intent the change asks for.
+TEST(VhGamutView, NewSlotsTakeTheIntentOfSlotZero)
+{
+    struct GamutIntentRow
+    {
+        const char* name;
+        int32_t slot;
+        bool byRendering;
+    };
+    const GamutIntentRow rows[] = {
+        {"slot 1 by a load", 1, false},
+        {"slot 2 by a load", 2, false},
+        {"slot 1 by a rendering change", 1, true},
+    };
+    GamutViewFakeWindow window;
+    for (const GamutIntentRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        GamutViewHolder view = MakeGamutView();
+        view->SetProfile(0, GamutViewSpec(kGamutViewColordSRGB), false);
+        view->SetRenderingIntent(0, 3);
+        ASSERT_EQ(view->GetSlot(0).renderingIntent, 3);
+        if (row.byRendering)
+            view->SetRenderingIntent(row.slot, 0);
+        else
+            view->SetProfile(row.slot, GamutViewSpec(kGamutViewColordAdobeRGB), false);
+        ASSERT_GT(view->GetSlotCount(), row.slot);
+        EXPECT_EQ(view->GetSlot(row.slot).renderingIntent, 3);
+    }
+}
+
 TEST(VhGamutView, LastFilterReloadsEveryTime)
 {
     GamutViewFakeWindow window;
