@@ -418,6 +418,28 @@ TEST(VhGamutView, LastFilterReloadsEveryTime)
 
     // Without the shared transform the slot gets no gamut and is trimmed.
     EXPECT_EQ(view->SetProfile(0, GamutViewSpec(VhGamutViewLastFilter), false), -1);
+
+    // A shared transform spans a gamut only from more than one channel into a CIE space.
+    struct GamutLastFilterRow
+    {
+        const char* name;
+        VhColorType source;
+        VhColorType destination;
+        int32_t slot;
+    };
+    const GamutLastFilterRow rows[] = {
+        {"gray to Lab", VhColorTypeGray, VhColorTypeLab, -1},
+        {"RGB to RGB", VhColorTypeRGB, VhColorTypeRGB, -1},
+        {"RGB to Lab", VhColorTypeRGB, VhColorTypeLab, 0},
+    };
+    for (const GamutLastFilterRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhObjectMgr::Instance()->Add(VhGamutViewLastFilter, "VhTrafo",
+                                     new VhDefaultColorTrafo(row.source, row.destination), true);
+        EXPECT_EQ(view->SetProfile(0, GamutViewSpec(VhGamutViewLastFilter), false), row.slot);
+        VhObjectMgr::Instance()->RemoveByName(VhGamutViewLastFilter);
+    }
 }
 
 TEST(VhGamutView, DataColoursAndTheirNames)
