@@ -704,7 +704,8 @@ TEST_F(VhAppLinkCreatorWindowTest, ProfilerOptionsFollowTheSettings)
     for (const LinkSizeRow& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const VhColorType type = row.channels == 4 ? VhColorTypeCMYK : VhColorTypeNCLR(row.channels);
+        const VhColorType type =
+            row.channels == 4 ? VhColorTypeCMYK : VhColorTypeNCLR(row.channels);
         VhMatrix source(row.channels, 3, type);
         for (int32_t n = 0; n < 3; ++n)
             for (int32_t i = 0; i < row.channels; ++i)

@@ -400,6 +400,34 @@ TEST(VhGamutView, NewSlotsTakeTheIntentOfSlotZero)
     }
 }
 
+// A four-ink profile's cube runs through plain CMY with black added, not through a standard RGB
+// space: its red corner is the profile's solid of magenta and yellow, as LittleCMS predicts.
+TEST(VhGamutView, AFourInkCubeIsPlainCMYThroughTheProfile)
+{
+    GamutViewFakeWindow window;
+    GamutViewHolder view = MakeGamutView();
+    ASSERT_EQ(view->SetProfile(0, GamutViewSpec(kGamutViewFogra29), false), 0);
+    VhTrafoList* sampling = view->GetSlot(0).samplingTrafo.Get();
+    ASSERT_NE(sampling, nullptr);
+    const VhVector red = VhConvertColor(
+        VhColorTypeLab, sampling->Apply(VhVector(3, VhColorTypeRGB, 255.0, 0.0, 0.0)));
+
+    cmsHPROFILE cmyk = cmsOpenProfileFromFile(kGamutViewFogra29.c_str(), "r");
+    ASSERT_NE(cmyk, nullptr);
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM t = cmsCreateTransform(cmyk, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL,
+                                         INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+    const double solid[4] = {0.0, 100.0, 100.0, 0.0};
+    cmsCIELab oracle;
+    cmsDoTransform(t, solid, &oracle, 1);
+    cmsDeleteTransform(t);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(cmyk);
+    EXPECT_NEAR(red.GetValue(0), oracle.L, 1.0);
+    EXPECT_NEAR(red.GetValue(1), oracle.a, 1.0);
+    EXPECT_NEAR(red.GetValue(2), oracle.b, 1.0);
+}
+
 TEST(VhGamutView, LastFilterReloadsEveryTime)
 {
     GamutViewFakeWindow window;
