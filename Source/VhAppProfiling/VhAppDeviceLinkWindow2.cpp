@@ -30,19 +30,13 @@
 namespace
 {
 constexpr int32_t DeviceLinkOpenCommand = 4230;
-constexpr int32_t DeviceLinkIdleTick = 0;
-constexpr int32_t DeviceLinkDeleteEdited = 2010;
 constexpr int32_t DeviceLinkSecondIntent = 4242;
 constexpr int32_t DeviceLinkFirstPrintingDot = 4262;
 constexpr int32_t DeviceLinkPageShown = 12196;
+// The job kind of a device link in the batch queue.
+constexpr int32_t DeviceLinkJobKind = 1;
 // Debounced changes wait this long after the last one before the idle tick commits them.
 constexpr uint32_t DeviceLinkCommitDelay = 2000;
-
-std::function<uint32_t()>& DeviceLinkClock()
-{
-    static std::function<uint32_t()> clock;
-    return clock;
-}
 
 // The last automatic exception analysis of any device-link window.
 struct DeviceLinkAutoExceptionCache
@@ -81,6 +75,13 @@ VhPresetWindowTraits DeviceLinkTraits()
     traits.loadBeforeImportNotice = true;
     traits.settingsProfileClass = VhFourCC("link");
     traits.notifySettingsRead = false;
+    traits.clock = &VhPresetWindowClock<VhAppDeviceLinkWindow2>;
+    traits.saveNamePattern = "$[SRC_NAME]_$[DST_NAME]_$[PRESET_NAME]";
+    traits.saveCommands = VhLinkPageSaveCommands;
+    traits.save = {.what = "device link",
+                   .jobKind = DeviceLinkJobKind,
+                   .previewJobKind = DeviceLinkJobKind,
+                   .previewIsProfileFile = true};
     return traits;
 }
 
@@ -137,7 +138,7 @@ VhCommObject* VhOpenDeviceLinkWindow2(int32_t owner)
 
 std::function<uint32_t()> VhAppDeviceLinkWindow2::SetClock(std::function<uint32_t()> clock)
 {
-    return std::exchange(DeviceLinkClock(), std::move(clock));
+    return std::exchange(VhPresetWindowClock<VhAppDeviceLinkWindow2>(), std::move(clock));
 }
 
 void VhAppDeviceLinkWindow2::ClearAutoExceptionCache()
@@ -145,27 +146,9 @@ void VhAppDeviceLinkWindow2::ClearAutoExceptionCache()
     AutoExceptionCache() = DeviceLinkAutoExceptionCache();
 }
 
-VhAppDeviceLinkWindow2::VhAppDeviceLinkWindow2() : VhAppPresetWindow(DeviceLinkTraits())
-{
-    m_SaveSpec.SetFileKind(VhFileKindProfile);
-    if (VhGlobalDataGetLong("Pelto-Tolmar", 0, true) == 1)
-        m_SaveSpec.SetDefaultPattern("Tolmar-$[PRESET_NAME]-$[DATE_DAYSTRING]");
-    else
-        m_SaveSpec.SetDefaultPattern("$[SRC_NAME]_$[DST_NAME]_$[PRESET_NAME]");
-}
+VhAppDeviceLinkWindow2::VhAppDeviceLinkWindow2() : VhAppPresetWindow(DeviceLinkTraits()) {}
 
 VhAppDeviceLinkWindow2::~VhAppDeviceLinkWindow2() = default;
-
-uint32_t VhAppDeviceLinkWindow2::Now() const
-{
-    const auto& clock = DeviceLinkClock();
-    return clock ? clock() : VhSystem::GetClock();
-}
-
-bool VhAppDeviceLinkWindow2::IsCurrentReadOnly()
-{
-    return m_Presets.GetCurrentIndex() >= 0 && m_Presets.GetValue("ReadOnly", "").ToBool();
-}
 
 VhAppColorFrame* VhAppDeviceLinkWindow2::GetColorPane(int32_t index)
 {
@@ -184,20 +167,11 @@ void VhAppDeviceLinkWindow2::MarkEdited()
     m_Shared = false;
 }
 
-void VhAppDeviceLinkWindow2::CloseWindow()
-{
-    if (m_Closed) return;
-    m_Closed = true;
-    VhCloseWindowModel(this);
-}
-
 void VhAppDeviceLinkWindow2::InitControls()
 {
     Supports(VhICCProfilerOption, 3, VhGlobalDataGetBool("KelvanorOEM", false, false));
     FillProfileLists();
-    m_Presets.SetChanged(true);
-    ShowPresetList();
-    LoadSettingsFromPreset();
+    ReloadPresetList();
     UpdateControls();
 }
 
@@ -572,28 +546,7 @@ void VhAppDeviceLinkWindow2::SendNotice()
         text = VhLanguage::GetInstance()->Translate(
             "Black Overprint is not recommended for this Black Generation.",
             "Black Overprint is not recommended for this Black Generation.");
-    if (text == m_Notice) return;
-    m_Notice = text;
-    const VhApplication* application = VhGetApplication();
-    const bool notification = (application && application->GetApplicationName() == "Pelto3") ||
-                              VhGlobalDataGetBool("KelvanorOEM", false, false);
-    if (notification)
-        SendToWindow(VhShowNotification, 0, text, VhShowAlert);
-    else
-        SendToWindow(VhShowAlert, 0, text);
-}
-
-void VhAppDeviceLinkWindow2::CommitNow()
-{
-    StorePreset("");
-    if (!IsCurrentReadOnly()) m_Presets.StoreCurrentPreset("", true);
-    ShowPresetList();
-    UpdateControls();
-}
-
-void VhAppDeviceLinkWindow2::CommitStep()
-{
-    if (m_Presets.IsDirty() && m_ChangeTime == 0) CommitNow();
+    ShowNotice(text);
 }
 
 void VhAppDeviceLinkWindow2::HandleIdle()
@@ -601,7 +554,7 @@ void VhAppDeviceLinkWindow2::HandleIdle()
     if (m_ChangeTime == 0 || VhSystem::ElapsedClock(m_ChangeTime, Now()) <= DeviceLinkCommitDelay)
         return;
     m_ChangeTime = 0;
-    CommitNow();
+    CommitPreset();
 }
 
 void VhAppDeviceLinkWindow2::Debounce()
@@ -638,9 +591,7 @@ void VhAppDeviceLinkWindow2::HandleProfileChoice(const VhCommMessage& message, b
         SetSourceProfile(list.PeekAt(index));
     else
         SetDestinationProfile(list.PeekAt(index));
-    m_Presets.SetChanged(true);
-    ShowPresetList();
-    LoadSettingsFromPreset();
+    ReloadPresetList();
     UpdateControls();
 }
 
@@ -668,44 +619,12 @@ void VhAppDeviceLinkWindow2::HandleCorrectionChoice(const VhCommMessage& message
                      VhString::Format("There is no correction at list position %d", index).CStr());
 }
 
-void VhAppDeviceLinkWindow2::HandleShared(int32_t value1)
-{
-    if (m_ChangeTime == 0)
-    {
-        const bool readOnly = IsCurrentReadOnly();
-        if (!readOnly) m_Presets.StoreCurrentPreset("", true);
-        VhString name;
-        if (readOnly)
-        {
-            name = m_Presets.MakeUniqueName(m_Presets.GetValue("Name", ""));
-            MarkEdited();
-            m_Presets.SetValue("Name", name);
-            m_Presets.SetValue("IsEdited", "0");
-        }
-        m_Shared = value1 != 0;
-        StorePreset(name);
-        m_Presets.StoreCurrentPreset("", true);
-        ShowPresetList();
-    }
-    UpdateControls();
-}
-
 void VhAppDeviceLinkWindow2::HandleOption(const VhCommMessage& message)
 {
-    switch (message.GetValue1())
-    {
-    case 1:
-        m_CreatorText = message.GetText();
-        break;
-    case 2:
-        m_CopyrightText = message.GetText();
-        break;
-    case 3:
+    if (message.GetValue1() == 3)
         m_SaveProfiles = message.GetValue2();
-        break;
-    default:
-        break;
-    }
+    else
+        VhAppPresetWindow::HandleOption(message);
 }
 
 void VhAppDeviceLinkWindow2::HandleSampleInfo(int32_t index)
@@ -726,35 +645,14 @@ int32_t VhAppDeviceLinkWindow2::HandleMessage(const VhCommMessage& message)
     const bool maxK = IsMcMaxK();
     switch (message.GetCommand())
     {
-    case DeviceLinkIdleTick:
-        HandleIdle();
-        break;
-    case VhOpen:
-    {
-        const int32_t kind = VhDetectFileKind(VhFileSpec(text));
-        if (kind == VhFileKindText || kind == VhFileKindProfile)
-        {
-            ImportSettingsFromProfile(text);
-            UpdateControls();
-        }
-        break;
-    }
     case VhCloseWindow:
         CloseWindow();
         return 0;
-    case DeviceLinkDeleteEdited:
-        m_Presets.DeleteEditedPresets();
-        ShowPresetList();
-        LoadSettingsFromPreset();
-        UpdateControls();
-        break;
     case VhColorSelection:
         if (message.GetValue2() == 0) HandleSampleInfo(value1);
         break;
     case VhICCProfilerGCR:
-        if (maxK || text == m_BlackGeneration) break;
-        MarkEdited();
-        m_BlackGeneration = text;
+        if (maxK || !ChangeSetting(m_BlackGeneration, text)) break;
         DrawBlackGenerationGraph();
         Debounce();
         break;
@@ -762,16 +660,11 @@ int32_t VhAppDeviceLinkWindow2::HandleMessage(const VhCommMessage& message)
     case VhICCProfilerKWidth:
     {
         int32_t& member = message.GetCommand() == VhICCProfilerKStart ? m_BlackStart : m_BlackWidth;
-        if (maxK || value1 == member) break;
-        MarkEdited();
-        member = value1;
+        if (maxK || !ChangeSetting(member, value1)) break;
         DrawBlackGenerationGraph();
         Debounce();
         break;
     }
-    case VhICCProfilerOption:
-        HandleOption(message);
-        break;
     case VhDeviceLinkICCSrc:
         HandleProfileChoice(message, true);
         break;
@@ -785,35 +678,15 @@ int32_t VhAppDeviceLinkWindow2::HandleMessage(const VhCommMessage& message)
         m_GridSize = value1;
         break;
     case VhDeviceLinkDLType:
-        if (value1 == m_DlType) break;
-        MarkEdited();
-        m_DlType = value1;
+        if (!ChangeSetting(m_DlType, value1)) break;
         NormalizeSettings();
         m_ChangeTime = 0;
         break;
     case VhDeviceLinkSave:
-        // A save requested from inside a running one (through its progress) is ignored.
-        if (m_Computing) break;
-        hold = VhObjectPtr<VhObject>(this);
-        m_Computing = true;
-        try
-        {
-            SaveProfile(m_SaveSpec.GetFileName(), value1, message.GetValue2());
-        }
-        catch (...)
-        {
-            m_Computing = false;
-            throw;
-        }
-        m_Computing = false;
-        break;
-    case VhDeviceLinkStop:
-        if (m_Progress) m_Progress->SetCancel(true);
+        HandleSave(message, m_SaveSpec.GetFileName(), hold);
         break;
     case VhDeviceLinkRendering:
-        if (value1 == m_Rendering) break;
-        MarkEdited();
-        m_Rendering = value1;
+        if (!ChangeSetting(m_Rendering, value1)) break;
         NormalizeSettings();
         break;
     case DeviceLinkSecondIntent:
@@ -828,16 +701,12 @@ int32_t VhAppDeviceLinkWindow2::HandleMessage(const VhCommMessage& message)
     {
         const uint32_t bits = VhAdjustColorExceptionFlags(
             m_Exceptions, m_SrcType, m_DstType, m_Rendering, static_cast<uint32_t>(value1));
-        if (bits == m_Exceptions) break;
-        MarkEdited();
-        m_Exceptions = bits;
+        if (!ChangeSetting(m_Exceptions, bits)) break;
         NormalizeSettings();
         break;
     }
     case VhDeviceLinkKPoint:
-        if (text == m_InkMax) break;
-        MarkEdited();
-        m_InkMax = text;
+        if (!ChangeSetting(m_InkMax, text)) break;
         m_BlackPoint = VhAppICCProfilerWindow2::ReadNumbers(m_InkMax);
         Debounce();
         break;
@@ -863,16 +732,11 @@ int32_t VhAppDeviceLinkWindow2::HandleMessage(const VhCommMessage& message)
         m_BypassBlack = value1;
         Debounce();
         break;
-    case VhDeviceLinkPreset:
-        HandlePresetCommand(message);
-        break;
     case VhDeviceLinkTAC:
     case VhDeviceLinkBlackTAC:
     {
         VhString& member = message.GetCommand() == VhDeviceLinkTAC ? m_InkTotal : m_BlackTAC;
-        if (text == member) break;
-        MarkEdited();
-        member = text;
+        if (!ChangeSetting(member, text)) break;
         DrawBlackGenerationGraph();
         Debounce();
         break;
@@ -887,33 +751,22 @@ int32_t VhAppDeviceLinkWindow2::HandleMessage(const VhCommMessage& message)
         UpdateExceptionSamples();
         Debounce();
         break;
-    case VhDeviceLinkProfileName:
-        m_SaveSpec.SetPattern(text);
-        break;
     case VhDeviceLinkCompensateTAC:
-        if (value1 == m_CompensateTAC) break;
-        MarkEdited();
-        m_CompensateTAC = value1;
+        ChangeSetting(m_CompensateTAC, value1);
         break;
     case VhDeviceLinkChromaCompression:
-        if (value1 == m_ChromaCompression) break;
-        MarkEdited();
-        m_ChromaCompression = value1;
+        if (!ChangeSetting(m_ChromaCompression, value1)) break;
         DrawCompressionGraph();
         Debounce();
         break;
     case VhDeviceLinkMCMode:
-        if (value1 == m_McMode) break;
-        MarkEdited();
-        m_McMode = value1;
+        ChangeSetting(m_McMode, value1);
         break;
     case VhDeviceLinkShared:
-        HandleShared(value1);
+        HandleSharedChoice(value1 != 0);
         break;
     case DeviceLinkFirstPrintingDot:
-        if (value1 == m_FirstPrintingDot) break;
-        MarkEdited();
-        m_FirstPrintingDot = value1;
+        ChangeSetting(m_FirstPrintingDot, value1);
         break;
     case DeviceLinkPageShown:
         try
@@ -927,19 +780,7 @@ int32_t VhAppDeviceLinkWindow2::HandleMessage(const VhCommMessage& message)
         }
         break;
     case VhUpdateICCProfiles:
-        if (m_ChangeTime != 0) break;
-        try
-        {
-            VhProfileListMgr::Instance()->SetDirty(true);
-            FillProfileLists();
-            if (m_Presets.IsFileChanged()) m_Presets.Load();
-            ShowPresetList();
-            UpdateControls();
-        }
-        catch (const VhError& error)
-        {
-            VhDebugPrintf(3, "Device link profile lists: %s\n", error.GetText());
-        }
+        UpdateProfileLists("Device link profile lists");
         break;
     default:
         VhAppPresetWindow::HandleMessage(message);

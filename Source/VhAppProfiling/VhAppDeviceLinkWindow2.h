@@ -5,7 +5,6 @@
 #include "VhColorType.h"
 #include "VhDataBase.h"
 #include "VhFileSpec.h"
-#include "VhFileSpecBuilder.h"
 #include "VhMatrix.h"
 #include "VhProfileList.h"
 #include "VhString.h"
@@ -46,8 +45,7 @@ public:
 
     void InitControls() override;
     void UpdateControls() override;
-    virtual void CloseWindow();
-    virtual void FillProfileLists();
+    void FillProfileLists() override;
     virtual void FillCorrectionProfileList();
     virtual void NormalizeBlackPoint();
     virtual void SetProfileBlackPoint(const VhVector& blackPoint, double totalInk);
@@ -58,7 +56,9 @@ public:
     virtual void QueryBlackPoint(VhVector& lab, double& totalInk);
     virtual uint32_t UpdateAutoExceptions();
     virtual void SetupProfiler(void* profiler);
-    virtual void SaveProfile(const VhString& fileName, int32_t folderChoice, int32_t jobFlags);
+    // Refused (VhNotFound) without both profiles; the window offers no save then.
+    void SaveProfile(const VhString& fileName, int32_t folderChoice, int32_t jobFlags) override;
+    void SetupSaveProfiler(void* profiler, int32_t jobFlags) override;
     void LoadWindowState() override;
     void SaveWindowState() override;
     virtual void NormalizeSettings();
@@ -69,7 +69,7 @@ public:
     void LoadSettingsFromPreset() override;
     void StorePreset(const VhString& name) override;
     // The first change of a setting makes the current preset an edited copy, no longer shared.
-    virtual void MarkEdited();
+    void MarkEdited() override;
     void ShowPresetList() override;
     void ResetSettings() override;
     VhAppColorFrame* GetColorPane(int32_t index) override;
@@ -94,17 +94,11 @@ public:
     const VhFileSpec& GetCorrectionProfile() const { return m_CorrectionProfile; }
 
 protected:
-    uint32_t Now() const;
-    bool IsCurrentReadOnly();
-    // The commit step that ends every message but the close.
-    void CommitStep();
-    void CommitNow();
-    void HandleIdle();
+    void HandleIdle() override;
     void Debounce();
     void HandleProfileChoice(const VhCommMessage& message, bool source);
     void HandleCorrectionChoice(const VhCommMessage& message);
-    void HandleShared(int32_t value1);
-    void HandleOption(const VhCommMessage& message);
+    void HandleOption(const VhCommMessage& message) override;
     void HandleSampleInfo(int32_t index);
     void SendNotice();
     void SendProfileList(int32_t command, const VhRefArray<VhFileSpec>& list);
@@ -116,22 +110,15 @@ protected:
     VhRefArray<VhFileSpec> m_CorrectionProfileList;
     VhColorType m_SrcType = 0;
     VhColorType m_DstType = 0;
-    uint32_t m_ChangeTime = 0;
     VhVector m_ProfileBlackPoint;
     VhVector m_BlackPoint;
     double m_ProfileInkTotal = 0.0;
     VhMatrix m_ExceptionSamples;
     uint32_t m_AutoExceptionMask = 0;
-    VhFileSpecBuilder m_SaveSpec;
-    VhString m_Notice;
     VhFileSpec m_SrcProfile;
     VhFileSpec m_DstProfile;
     int32_t m_GridSize = 0;
-    int32_t m_ProfileFormat = 0;
     VhAppColorFrame m_SamplePane{0, 0, 0};
-    VhString m_CreatorText;
-    VhString m_CopyrightText;
-    bool m_Shared = false;
     VhString m_InkMax;
     VhString m_InkTotal;
     VhString m_BlackTAC;
@@ -155,9 +142,6 @@ protected:
     double m_AddCMY = 0.0;
     double m_BypassBlack = 100.0;
     VhFileSpec m_CorrectionProfile;
-    // A save runs with its progress; a nested save request is ignored.
-    bool m_Computing = false;
-    bool m_Closed = false;
 };
 
 // The window's model for the device-link page of a task manager.

@@ -24,9 +24,6 @@
 
 namespace
 {
-// The job kind of a device link in the batch queue.
-constexpr int32_t DeviceLinkJobKind = 1;
-
 // Model gamuts of the compression graph, (L*, a*, b*): black, white and two saturated colours.
 constexpr double LinkCompressionSource[4][3] = {
     {15.0, 0.0, 0.0}, {85.0, 0.0, 0.0}, {50.0, -60.0, -60.0}, {60.0, 60.0, 60.0}};
@@ -57,67 +54,13 @@ void VhAppDeviceLinkWindow2::SaveProfile(const VhString& fileName, int32_t folde
     if (!VhIsDeviceColorType(m_SrcType) || !VhIsDeviceColorType(m_DstType))
         VH_THROW_MSG(VhNotFound, "The device link needs its source and destination profiles: "
                                  "choose both before saving");
-    VhFileSpec target(fileName);
-    int32_t code = 0;
-    VhString message;
+    VhAppPresetWindow::SaveProfile(fileName, folderChoice, jobFlags);
+}
 
-    VhOwnedProfiler profiler;
+void VhAppDeviceLinkWindow2::SetupSaveProfiler(void* profiler, int32_t)
+{
     NormalizeBlackPoint();
-    SetupProfiler(profiler.Get());
-
-    code = VhPrepareProfileSaveTarget(target, folderChoice, message);
-
-    if (code == 0)
-    {
-        int32_t jobBits = 0;
-        std::unique_ptr<VhOwnedProfiler> preview;
-        VhFileSpec previewSpec;
-        if (target.GetFileName() != fileName)
-            SendToWindow(VhDeviceLinkProfileName, 0, target.GetFileName());
-        if (jobFlags & VhSaveFlagPreview)
-        {
-            if (VhGlobalDataGetString("VhApplicationName", "", true) == "Pelto")
-            {
-                preview = std::make_unique<VhOwnedProfiler>();
-                if (!m_CreatorText.IsEmpty())
-                    VhAppICCProfilerWindow2::SetProfilerOption(preview->Get(), "Creator",
-                                                               m_CreatorText);
-                if (!m_CopyrightText.IsEmpty())
-                    VhAppICCProfilerWindow2::SetProfilerOption(preview->Get(), "Copyright",
-                                                               m_CopyrightText);
-                VhMakeProfileSaveSpec(previewSpec, target.GetBaseName() + "_preview", folderChoice,
-                                      nullptr);
-                previewSpec.SetFileKind(VhFileKindProfile);
-                VhAppICCProfilerWindow2::SetProfilerOption(preview->Get(), "ProfileType",
-                                                           "PreviewProfile");
-                VhAppICCProfilerWindow2::SetProfilerOption(preview->Get(), "SrcProfile",
-                                                           target.GetPath());
-            }
-            else
-                jobBits |= 1 << 4;
-        }
-
-        if (VhGlobalDataGetLong("BatchProfiling", 0, true) == 1)
-        {
-            VhBatchJobQueue* queue = VhGetBatchJobQueue();
-            jobBits = VhBatchJobOptionBits(jobFlags, jobBits);
-            queue->OpenWindow();
-            queue->AddJob(profiler.HandOver(), target, m_ProfileFormat, jobBits, DeviceLinkJobKind);
-            if (preview) queue->AddJob(preview->HandOver(), previewSpec, 0, 0, DeviceLinkJobKind);
-        }
-        else
-        {
-            code = ComputeWithStop(profiler.Get(), preview ? preview->Get() : nullptr, target,
-                                   previewSpec, m_ProfileFormat, VhDeviceLinkStop, VhDeviceLinkSave,
-                                   "device link", message);
-            if (code == 0) ReportSaved(target);
-        }
-    }
-
-    if (code != 0 && code != VhCancel)
-        VH_THROW_MSG(
-            code, (message.IsEmpty() ? VhString("The device link was not saved") : message).CStr());
-    UpdateControls();
+    SetupProfiler(profiler);
 }
 
 void VhAppDeviceLinkWindow2::DrawBlackGenerationGraph()

@@ -20,20 +20,13 @@
 namespace
 {
 constexpr int32_t OpenCommand = 4120;
-constexpr int32_t IdleTick = 0;
-constexpr int32_t DeleteEdited = 2010;
 constexpr int32_t ColourSpecificationQuestion = 5578;
 constexpr int32_t PageShown = 12196;
-// File kinds of the file-type table.
+// The job kind of a printer profile in the batch queue.
+constexpr int32_t PrinterJobKind = 5;
 // Black point and ink limits wait this long after the last change before the idle tick commits.
 constexpr uint32_t SlowCommitDelay = 2000;
 constexpr uint32_t QuickCommitDelay = 1000;
-
-std::function<uint32_t()>& WindowClock()
-{
-    static std::function<uint32_t()> clock;
-    return clock;
-}
 
 VhPresetWindowTraits Traits()
 {
@@ -51,6 +44,10 @@ VhPresetWindowTraits Traits()
     traits.loadBeforeImportNotice = false;
     traits.settingsProfileClass = VhFourCC("prtr");
     traits.notifySettingsRead = true;
+    traits.clock = &VhPresetWindowClock<VhAppICCProfilerWindow2>;
+    traits.saveNamePattern = "$[SRC_NAME]_$[PRESET_NAME]$[CMYKONLY]";
+    traits.saveCommands = {VhICCProfilerStop, VhICCProfilerSave, VhICCProfilerProfileName};
+    traits.save.jobKind = PrinterJobKind;
     return traits;
 }
 
@@ -67,25 +64,12 @@ VhCommObject* VhOpenICCProfilerWindow2(int32_t owner)
 
 std::function<uint32_t()> VhAppICCProfilerWindow2::SetClock(std::function<uint32_t()> clock)
 {
-    return std::exchange(WindowClock(), std::move(clock));
+    return std::exchange(VhPresetWindowClock<VhAppICCProfilerWindow2>(), std::move(clock));
 }
 
-VhAppICCProfilerWindow2::VhAppICCProfilerWindow2() : VhAppPresetWindow(Traits())
-{
-    m_SaveSpec.SetFileKind(VhFileKindProfile);
-    if (VhGlobalDataGetLong("Pelto-Tolmar", 0, true) == 1)
-        m_SaveSpec.SetDefaultPattern("Tolmar-$[PRESET_NAME]-$[DATE_DAYSTRING]");
-    else
-        m_SaveSpec.SetDefaultPattern("$[SRC_NAME]_$[PRESET_NAME]$[CMYKONLY]");
-}
+VhAppICCProfilerWindow2::VhAppICCProfilerWindow2() : VhAppPresetWindow(Traits()) {}
 
 VhAppICCProfilerWindow2::~VhAppICCProfilerWindow2() = default;
-
-uint32_t VhAppICCProfilerWindow2::Now() const
-{
-    const auto& clock = WindowClock();
-    return clock ? clock() : VhSystem::GetClock();
-}
 
 bool VhAppICCProfilerWindow2::IsCurrentReadOnly()
 {
@@ -111,25 +95,11 @@ void VhAppICCProfilerWindow2::SelectPatch(int32_t index)
     ShowPatchInfo();
 }
 
-void VhAppICCProfilerWindow2::MarkEdited()
-{
-    m_Presets.BeginEdit();
-}
-
-void VhAppICCProfilerWindow2::CloseWindow()
-{
-    if (m_Closed) return;
-    m_Closed = true;
-    VhCloseWindowModel(this);
-}
-
 void VhAppICCProfilerWindow2::InitControls()
 {
     SendToWindow(VhICCProfilerSize, m_ProfileSize, "");
     SendToWindow(VhICCProfilerFormat, m_ProfileFormat, "");
-    m_Presets.SetChanged(true);
-    ShowPresetList();
-    LoadSettingsFromPreset();
+    ReloadPresetList();
     m_BlackPointDirty = true;
     UpdateControls();
 }
@@ -156,9 +126,7 @@ void VhAppICCProfilerWindow2::AfterPresetSelected()
 
 void VhAppICCProfilerWindow2::AfterPresetDeleted()
 {
-    m_Presets.SetChanged(true);
-    ShowPresetList();
-    LoadSettingsFromPreset();
+    ReloadPresetList();
     m_BlackPointDirty = true;
     m_SaveSpec.SetPattern("");
 }
@@ -172,6 +140,11 @@ void VhAppICCProfilerWindow2::AfterPresetSavedAs()
 void VhAppICCProfilerWindow2::AfterPresetImported()
 {
     LoadSettingsFromPreset();
+    m_BlackPointDirty = true;
+}
+
+void VhAppICCProfilerWindow2::AfterSettingsFileOpened()
+{
     m_BlackPointDirty = true;
 }
 
@@ -247,15 +220,7 @@ void VhAppICCProfilerWindow2::SendNotice()
     if (!VhIsSpectralColorType(m_MeasValues.GetType()) && tenAt > 0 && degreesAt > 0)
         text = VhLanguage::GetInstance()->Translate("10 Degrees Observer requires spectral data.",
                                                     "10 Degrees Observer requires spectral data.");
-    if (text == m_Notice) return;
-    m_Notice = text;
-    const VhApplication* application = VhGetApplication();
-    const bool notification = (application && application->GetApplicationName() == "Pelto3") ||
-                              VhGlobalDataGetBool("KelvanorOEM", false, false);
-    if (notification)
-        SendToWindow(VhShowNotification, 0, text, VhShowAlert);
-    else
-        SendToWindow(VhShowAlert, 0, text);
+    ShowNotice(text);
 }
 
 void VhAppICCProfilerWindow2::CommitDirtyPreset()
@@ -310,9 +275,7 @@ void VhAppICCProfilerWindow2::HandleLoad(const VhCommMessage& message, bool refe
 
 void VhAppICCProfilerWindow2::AfterDataLoaded()
 {
-    m_Presets.SetChanged(true);
-    ShowPresetList();
-    LoadSettingsFromPreset();
+    ReloadPresetList();
     m_BlackPointDirty = true;
     UpdateControls();
     ShowPatchInfo();
@@ -343,40 +306,18 @@ void VhAppICCProfilerWindow2::HandleOption(const VhCommMessage& message)
 {
     switch (message.GetValue1())
     {
-    case 1:
-        m_CreatorText = message.GetText();
-        break;
-    case 2:
-        m_CopyrightText = message.GetText();
-        break;
     case 4:
         m_OutputType = VhColorTypeFromName(message.GetText());
         UpdateControls();
         break;
     case 5:
-        if (message.GetValue2() == m_Exceptions) break;
-        MarkEdited();
-        m_Exceptions = message.GetValue2();
+        if (!ChangeSetting(m_Exceptions, message.GetValue2())) break;
         m_ChangeTime = Now() + QuickCommitDelay;
         break;
     default:
+        VhAppPresetWindow::HandleOption(message);
         break;
     }
-}
-
-void VhAppICCProfilerWindow2::HandleSave(const VhCommMessage& message)
-{
-    m_Computing = true;
-    try
-    {
-        SaveProfile(m_SaveSpec.GetPath(), message.GetValue1(), message.GetValue2());
-    }
-    catch (...)
-    {
-        m_Computing = false;
-        throw;
-    }
-    m_Computing = false;
 }
 
 int32_t VhAppICCProfilerWindow2::HandleMessage(const VhCommMessage& message)
@@ -388,31 +329,11 @@ int32_t VhAppICCProfilerWindow2::HandleMessage(const VhCommMessage& message)
     const VhString text = message.GetText();
     switch (message.GetCommand())
     {
-    case IdleTick:
-        HandleIdle();
-        break;
-    case VhOpen:
-    {
-        const int32_t kind = VhDetectFileKind(VhFileSpec(text));
-        if (kind == VhFileKindText || kind == VhFileKindProfile)
-        {
-            ImportSettingsFromProfile(text);
-            m_BlackPointDirty = true;
-            UpdateControls();
-        }
-        break;
-    }
     case VhCloseWindow:
         CloseWindow();
         break;
     case VhMeasure:
         MeasureChart();
-        break;
-    case DeleteEdited:
-        m_Presets.DeleteEditedPresets();
-        ShowPresetList();
-        LoadSettingsFromPreset();
-        UpdateControls();
         break;
     case VhColorSelection:
         if (message.GetValue2() == 0) SelectPatch(value1);
@@ -424,34 +345,19 @@ int32_t VhAppICCProfilerWindow2::HandleMessage(const VhCommMessage& message)
         HandleLoad(message, false);
         break;
     case VhICCProfilerGCR:
-        if (IsMcMaxK() || text == m_BlackGeneration) break;
-        MarkEdited();
-        m_BlackGeneration = text;
+        if (!IsMcMaxK()) ChangeSetting(m_BlackGeneration, text);
         break;
     case VhICCProfilerKStart:
-        if (IsMcMaxK() || value1 == m_BlackStart) break;
-        MarkEdited();
-        m_BlackStart = value1;
+        if (!IsMcMaxK()) ChangeSetting(m_BlackStart, value1);
         break;
     case VhICCProfilerKWidth:
-        if (IsMcMaxK() || value1 == m_BlackWidth) break;
-        MarkEdited();
-        m_BlackWidth = value1;
+        if (!IsMcMaxK()) ChangeSetting(m_BlackWidth, value1);
         break;
     case VhICCProfilerKPoint:
         HandleBlackPointText(text);
         break;
-    case VhICCProfilerStop:
-        if (m_Progress) m_Progress->SetCancel(true);
-        break;
     case VhICCProfilerSave:
-        // A save requested from inside a running one (through its progress) is ignored.
-        if (m_Computing) break;
-        hold = VhObjectPtr<VhObject>(this);
-        HandleSave(message);
-        break;
-    case VhICCProfilerPreset:
-        HandlePresetCommand(message);
+        HandleSave(message, m_SaveSpec.GetPath(), hold);
         break;
     case VhICCProfilerSize:
         m_ProfileSize = value1;
@@ -460,33 +366,19 @@ int32_t VhAppICCProfilerWindow2::HandleMessage(const VhCommMessage& message)
         m_ProfileFormat = value1;
         break;
     case VhICCProfilerPerceptualCompression:
-        if (value1 == m_PerceptualCompression) break;
-        MarkEdited();
-        m_PerceptualCompression = value1;
-        break;
-    case VhICCProfilerOption:
-        HandleOption(message);
+        ChangeSetting(m_PerceptualCompression, value1);
         break;
     case VhICCProfilerBrightenerCorrection:
     {
         const double amount = ReadNumber(text);
-        if (amount == m_BrightenerCorrection) break;
-        MarkEdited();
-        m_BrightenerCorrection = amount;
+        ChangeSetting(m_BrightenerCorrection, amount);
         break;
     }
-    case VhICCProfilerProfileName:
-        m_SaveSpec.SetPattern(text);
-        break;
     case VhICCProfilerChromaCompression:
-        if (value1 == m_ChromaCompression) break;
-        MarkEdited();
-        m_ChromaCompression = value1;
+        ChangeSetting(m_ChromaCompression, value1);
         break;
     case VhICCProfilerMeasurementCorrection:
-        if (value1 == m_MeasurementCorrection) break;
-        MarkEdited();
-        m_MeasurementCorrection = value1;
+        ChangeSetting(m_MeasurementCorrection, value1);
         break;
     case VhICCProfilerViewingCondition:
         // The window echoes the colour-temperature summary; that is no new condition.
@@ -499,22 +391,16 @@ int32_t VhAppICCProfilerWindow2::HandleMessage(const VhCommMessage& message)
     case VhICCProfilerBlackTAC:
     {
         VhString& limit = message.GetCommand() == VhICCProfilerTAC ? m_InkTotal : m_BlackTAC;
-        if (text == limit) break;
-        MarkEdited();
-        limit = text;
+        if (!ChangeSetting(limit, text)) break;
         m_BlackPointDirty = true;
         m_ChangeTime = Now() + SlowCommitDelay;
         break;
     }
     case VhICCProfilerFirstPrintingDot:
-        if (value1 == m_FirstPrintingDot) break;
-        MarkEdited();
-        m_FirstPrintingDot = value1;
+        ChangeSetting(m_FirstPrintingDot, value1);
         break;
     case VhICCProfilerMCMode:
-        if (value1 == m_McMode) break;
-        MarkEdited();
-        m_McMode = value1;
+        ChangeSetting(m_McMode, value1);
         break;
     case ColourSpecificationQuestion:
         break;

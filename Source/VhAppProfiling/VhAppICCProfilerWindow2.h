@@ -5,7 +5,6 @@
 #include "VhColorType.h"
 #include "VhDataBase.h"
 #include "VhFileSpec.h"
-#include "VhFileSpecBuilder.h"
 #include "VhMatrix.h"
 #include "VhString.h"
 #include "VhVector.h"
@@ -32,9 +31,6 @@ public:
 
     void InitControls() override;
     void UpdateControls() override;
-    // "VhCloseWindow" to the window, then the window's reference goes; a second close does
-    // nothing.
-    virtual void CloseWindow();
 
     // The black point from inkMax, with inkTotal and blackTAC raised to its limit.
     virtual void NormalizeBlackPoint();
@@ -47,8 +43,8 @@ public:
     virtual void DrawCompressionGraph();
     // Data and options of the current settings into a profiler of the engine interface.
     virtual void SetupProfiler(void* profiler);
-    // Computes and writes the profile, or hands it to the batch profiler.
-    virtual void SaveProfile(const VhString& fileName, int32_t folderChoice, int32_t jobFlags);
+    void SetupSaveProfiler(void* profiler, int32_t jobFlags) override;
+    bool SavesPreview(int32_t jobFlags) const override;
     void LoadWindowState() override;
     void SaveWindowState() override;
     // The settings must be made for the colour type of the reference data.
@@ -57,8 +53,6 @@ public:
     void ReadImportedSettings(const VhDataBase& options) override;
     // Repairs settings a preset may carry in an older or foreign form.
     virtual void NormalizeSettings();
-    // The first change of a setting makes the current preset an edited copy.
-    virtual void MarkEdited();
     void StorePreset(const VhString& name) override;
     void LoadSettingsFromPreset() override;
     void ShowPresetList() override;
@@ -68,6 +62,7 @@ public:
     void AfterPresetDeleted() override;
     void AfterPresetSavedAs() override;
     void AfterPresetImported() override;
+    void AfterSettingsFileOpened() override;
 
     // The data loading; report raises an error for unusable data instead of returning false.
     virtual bool LoadReferenceData(const VhFileSpec& spec, bool report);
@@ -102,32 +97,27 @@ protected:
     // The commit step after every message: a dirty preset takes the settings at once, and the
     // idle tick saves the presets file once the pending time has passed.
     void CommitDirtyPreset();
-    void HandleIdle();
+    void HandleIdle() override;
     void HandleLoad(const VhCommMessage& message, bool reference);
     // After new data: the list again, the preset's settings applied, the controls updated.
     void AfterDataLoaded();
-    void HandleSave(const VhCommMessage& message);
     void HandleBlackPointText(const VhString& text);
-    void HandleOption(const VhCommMessage& message);
+    void HandleOption(const VhCommMessage& message) override;
     void SendNotice();
     // The separation mode named at the end of inkMax.
     int32_t InkMaxMode(int32_t fallback) const;
     // inkMax from blackPoint and a mode name.
     void WriteInkMax(int32_t mode);
-    bool IsCurrentReadOnly();
+    // "ReadOnly" read as a number, as the printer presets always were.
+    bool IsCurrentReadOnly() override;
     // A colour type of the settings into the current preset.
     void StoreType(const char* key, VhColorType type, VhColorType filter);
-    uint32_t Now() const;
 
     VhColorType m_SrcType = 0;
     VhColorType m_DstType = 0;
-    // 0 = nothing pending.
-    uint32_t m_ChangeTime = 0;
     // The settings went into the current preset; the idle tick saves them to the presets file.
     bool m_CommitPending = false;
-    VhFileSpecBuilder m_SaveSpec;
     VhVector m_BlackPoint;
-    VhString m_Notice;
     bool m_BlackPointDirty = false;
     VhFileSpec m_RefDataSpec;
     VhFileSpec m_MeasDataSpec;
@@ -138,10 +128,7 @@ protected:
     VhDataBase m_RefKeywords;
     VhDataBase m_MeasKeywords;
     int32_t m_ProfileSize = -2;
-    int32_t m_ProfileFormat = 0;
     int32_t m_SelectedPatch = -1;
-    VhString m_CreatorText;
-    VhString m_CopyrightText;
     VhColorType m_OutputType = 0;
     int32_t m_BlackStart = 0;
     int32_t m_BlackWidth = 100;
@@ -157,9 +144,6 @@ protected:
     VhString m_BlackGeneration = "GCRSmooth";
     double m_BrightenerCorrection = 0.0;
     VhString m_ViewingCondition;
-    // A save runs with its progress; a nested save request is ignored.
-    bool m_Computing = false;
-    bool m_Closed = false;
 };
 
 // The window's model for the printer-profile page of a task manager.

@@ -24,19 +24,13 @@
 namespace
 {
 constexpr int32_t InkSaveOpenCommand = 4280;
-constexpr int32_t InkSaveIdleTick = 0;
-constexpr int32_t InkSaveDeleteEdited = 2010;
 constexpr int32_t InkSavePageShown = 12196;
+// The job kind of an ink-saving link in the batch queue.
+constexpr int32_t InkSaveJobKind = 4;
 // Slider-like settings wait this long after their last change before the idle tick commits them.
 constexpr uint32_t InkSaveCommitDelay = 2000;
 constexpr const char* InkSaveStateKey = "ICCInkSave";
 constexpr const char* InkSaveUpdateMarker = "%UPDATE%";
-
-std::function<uint32_t()>& InkSaveClock()
-{
-    static std::function<uint32_t()> clock;
-    return clock;
-}
 
 VhPresetWindowTraits InkSaveTraits()
 {
@@ -53,6 +47,11 @@ VhPresetWindowTraits InkSaveTraits()
     traits.loadBeforeImportNotice = true;
     traits.settingsProfileClass = VhFourCC("link");
     traits.notifySettingsRead = false;
+    traits.clock = &VhPresetWindowClock<VhAppInkSaveWindow>;
+    traits.saveStateOnClose = true;
+    traits.saveCommands = VhLinkPageSaveCommands;
+    traits.save = {
+        .what = "link", .jobKind = InkSaveJobKind, .makesPreview = false, .reportsSaved = false};
     return traits;
 }
 
@@ -73,44 +72,23 @@ VhCommObject* VhOpenInkSaveWindow(int32_t owner)
 
 std::function<uint32_t()> VhAppInkSaveWindow::SetClock(std::function<uint32_t()> clock)
 {
-    return std::exchange(InkSaveClock(), std::move(clock));
+    return std::exchange(VhPresetWindowClock<VhAppInkSaveWindow>(), std::move(clock));
 }
 
-VhAppInkSaveWindow::VhAppInkSaveWindow() : VhAppPresetWindow(InkSaveTraits())
-{
-    m_SaveSpec.SetFileKind(VhFileKindProfile);
-    if (VhGlobalDataGetLong("Pelto-Tolmar", 0, true) == 1)
-        m_SaveSpec.SetDefaultPattern("Tolmar-$[PRESET_NAME]-$[DATE_DAYSTRING]");
-    else
-        m_SaveSpec.SetDefaultPattern("$[SRC_NAME]_$[PRESET_NAME]");
-}
+VhAppInkSaveWindow::VhAppInkSaveWindow() : VhAppPresetWindow(InkSaveTraits()) {}
 
 VhAppInkSaveWindow::~VhAppInkSaveWindow() = default;
 
-uint32_t VhAppInkSaveWindow::Now() const
+uint32_t VhAppInkSaveWindow::PendingNow() const
 {
-    const auto& clock = InkSaveClock();
-    const uint32_t now = clock ? clock() : VhSystem::GetClock();
+    const uint32_t now = Now();
     // 0 means that nothing waits.
     return now == 0 ? 1 : now;
-}
-
-bool VhAppInkSaveWindow::IsCurrentReadOnly()
-{
-    return m_Presets.GetCurrentIndex() >= 0 && m_Presets.GetValue("ReadOnly", "0").ToBool();
 }
 
 int32_t VhAppInkSaveWindow::InkTotalMode() const
 {
     return VhAutoSeparationModeFromText(m_InkTotal, -1);
-}
-
-void VhAppInkSaveWindow::CloseWindow()
-{
-    if (m_Closed) return;
-    m_Closed = true;
-    SaveWindowState();
-    VhCloseWindowModel(this);
 }
 
 void VhAppInkSaveWindow::ResetSettings()
@@ -206,19 +184,7 @@ void VhAppInkSaveWindow::ShowPresetList()
     LoadSettingsFromPreset();
 }
 
-void VhAppInkSaveWindow::AfterPresetSelected()
-{
-    LoadSettingsFromPreset();
-}
-
-void VhAppInkSaveWindow::AfterPresetDeleted()
-{
-    LoadSettingsFromPreset();
-    m_Presets.SetChanged(true);
-    ShowPresetList();
-}
-
-void VhAppInkSaveWindow::FillProfileList()
+void VhAppInkSaveWindow::FillProfileLists()
 {
     m_ProfileList.RemoveAll();
     VhProfileList found;
@@ -234,10 +200,8 @@ void VhAppInkSaveWindow::FillProfileList()
 void VhAppInkSaveWindow::InitControls()
 {
     Supports(VhICCProfilerOption, 3, VhGlobalDataGetBool("KelvanorOEM", false, false));
-    FillProfileList();
-    m_Presets.SetChanged(true);
-    ShowPresetList();
-    LoadSettingsFromPreset();
+    FillProfileLists();
+    ReloadPresetList();
     UpdateControls();
 }
 
@@ -411,23 +375,11 @@ void VhAppInkSaveWindow::ReadImportedSettings(const VhDataBase& options)
     MarkInkTotalForUpdate();
 }
 
-void VhAppInkSaveWindow::CommitSettings()
-{
-    if (!m_Presets.IsDirty() || m_ChangeTime != 0) return;
-    StorePreset(VhString());
-    if (!IsCurrentReadOnly()) m_Presets.StoreCurrentPreset(VhString(), true);
-    ShowPresetList();
-    UpdateControls();
-}
-
 void VhAppInkSaveWindow::HandleIdle()
 {
-    if (m_ChangeTime == 0 || Now() - m_ChangeTime <= InkSaveCommitDelay) return;
+    if (m_ChangeTime == 0 || PendingNow() - m_ChangeTime <= InkSaveCommitDelay) return;
     m_ChangeTime = 0;
-    StorePreset(VhString());
-    if (!IsCurrentReadOnly()) m_Presets.StoreCurrentPreset(VhString(), true);
-    ShowPresetList();
-    UpdateControls();
+    CommitPreset();
 }
 
 void VhAppInkSaveWindow::HandleSourceChoice(const VhCommMessage& message)
@@ -454,31 +406,7 @@ void VhAppInkSaveWindow::HandleSourceChoice(const VhCommMessage& message)
     SendToWindow(VhDeviceLinkICCDst, index, "");
     const VhFileSpec chosen = m_ProfileList.PeekAt(index);
     SetSourceProfile(chosen);
-    m_Presets.SetChanged(true);
-    ShowPresetList();
-    LoadSettingsFromPreset();
-    UpdateControls();
-}
-
-void VhAppInkSaveWindow::HandleShared(const VhCommMessage& message)
-{
-    if (m_ChangeTime == 0)
-    {
-        VhString name;
-        if (!IsCurrentReadOnly())
-            m_Presets.StoreCurrentPreset(VhString(), true);
-        else
-        {
-            name = m_Presets.MakeUniqueName(m_Presets.GetValue("Name", ""));
-            MarkEdited();
-            m_Presets.SetValue("Name", name);
-            m_Presets.SetValue("IsEdited", "0");
-        }
-        m_Shared = message.GetValue1() != 0;
-        StorePreset(name);
-        m_Presets.StoreCurrentPreset(VhString(), true);
-        ShowPresetList();
-    }
+    ReloadPresetList();
     UpdateControls();
 }
 
@@ -497,26 +425,15 @@ void VhAppInkSaveWindow::HandleInkTotalText(const VhString& text)
     }
     else
         m_InkTotal = text;
-    m_ChangeTime = Now();
+    m_ChangeTime = PendingNow();
 }
 
-void VhAppInkSaveWindow::HandleSave(const VhCommMessage& message)
+void VhAppInkSaveWindow::HandleOption(const VhCommMessage& message)
 {
-    // The window offers no save then; one asked all the same would fail only in the computation.
-    if (!m_SrcProfile.HasFileName() || !VhSystem::FileExists(m_SrcProfile))
-        VH_THROW_MSG(VhNotFound, "The ink-saving link needs a CMYK printer profile: choose one "
-                                 "before saving");
-    m_Computing = true;
-    try
-    {
-        SaveProfile(m_SaveSpec.GetPath(), message.GetValue1(), message.GetValue2());
-    }
-    catch (...)
-    {
-        m_Computing = false;
-        throw;
-    }
-    m_Computing = false;
+    if (message.GetValue1() == 3)
+        m_SaveProfiles = message.GetValue2();
+    else
+        VhAppPresetWindow::HandleOption(message);
 }
 
 int32_t VhAppInkSaveWindow::HandleMessage(const VhCommMessage& message)
@@ -529,48 +446,19 @@ int32_t VhAppInkSaveWindow::HandleMessage(const VhCommMessage& message)
     const VhString text = message.GetText();
     switch (message.GetCommand())
     {
-    case InkSaveIdleTick:
-        HandleIdle();
-        break;
-    case VhOpen:
-    {
-        const int32_t kind = VhDetectFileKind(VhFileSpec(text));
-        if (kind == VhFileKindText || kind == VhFileKindProfile)
-        {
-            ImportSettingsFromProfile(text);
-            UpdateControls();
-        }
-        break;
-    }
     case VhCloseWindow:
         CloseWindow();
         return 0;
-    case InkSaveDeleteEdited:
-        m_Presets.DeleteEditedPresets();
-        ShowPresetList();
-        LoadSettingsFromPreset();
-        UpdateControls();
-        break;
     case VhICCProfilerKStart:
     case VhICCProfilerKWidth:
     {
         if (m_InkSaveMode != 1) break;
         int32_t& setting =
             message.GetCommand() == VhICCProfilerKStart ? m_BlackStart : m_BlackWidth;
-        if (value1 == setting) break;
-        MarkEdited();
-        setting = value1;
-        m_ChangeTime = Now();
+        if (!ChangeSetting(setting, value1)) break;
+        m_ChangeTime = PendingNow();
         break;
     }
-    case VhICCProfilerOption:
-        if (value1 == 1)
-            m_CreatorText = text;
-        else if (value1 == 2)
-            m_CopyrightText = text;
-        else if (value1 == 3)
-            m_SaveProfiles = value2;
-        break;
     case VhDeviceLinkICCDst:
         HandleSourceChoice(message);
         break;
@@ -578,31 +466,24 @@ int32_t VhAppInkSaveWindow::HandleMessage(const VhCommMessage& message)
         m_GridSize = value1;
         break;
     case VhDeviceLinkSave:
-        // A save requested from inside a running one (through its progress) is ignored.
-        if (m_Computing) break;
-        hold = VhObjectPtr<VhObject>(this);
-        HandleSave(message);
-        break;
-    case VhDeviceLinkStop:
-        if (m_Progress) m_Progress->SetCancel(true);
+        // The window offers no save then; one asked all the same would fail only in the
+        // computation.
+        if (!m_Computing && (!m_SrcProfile.HasFileName() || !VhSystem::FileExists(m_SrcProfile)))
+            VH_THROW_MSG(VhNotFound, "The ink-saving link needs a CMYK printer profile: choose one "
+                                     "before saving");
+        HandleSave(message, m_SaveSpec.GetPath(), hold);
         break;
     case VhDeviceLinkReplaceCMY:
         if (value1 == static_cast<int32_t>(m_ReplaceCMY)) break;
         MarkEdited();
         m_ReplaceCMY = value1;
-        m_ChangeTime = Now();
-        break;
-    case VhDeviceLinkPreset:
-        HandlePresetCommand(message);
+        m_ChangeTime = PendingNow();
         break;
     case VhDeviceLinkTAC:
         HandleInkTotalText(text);
         break;
     case VhDeviceLinkProfileFormat:
         m_ProfileFormat = value1;
-        break;
-    case VhDeviceLinkProfileName:
-        m_SaveSpec.SetPattern(text);
         break;
     case VhDeviceLinkCustomException:
         if (value1 != 1) break;
@@ -612,40 +493,24 @@ int32_t VhAppInkSaveWindow::HandleMessage(const VhCommMessage& message)
         m_CustomExceptionList = text;
         break;
     case VhDeviceLinkShared:
-        HandleShared(message);
+        HandleSharedChoice(value1 != 0);
         break;
     case VhInkSaveMethod:
-        if (value1 == m_InkSaveMode) break;
-        MarkEdited();
-        m_InkSaveMode = value1;
+        ChangeSetting(m_InkSaveMode, value1);
         break;
     case VhInkSaveOptions:
-        if (value1 == m_InkSaveOptions) break;
-        MarkEdited();
-        m_InkSaveOptions = value1;
+        ChangeSetting(m_InkSaveOptions, value1);
         break;
     case InkSavePageShown:
         UpdateControls();
         break;
     case VhUpdateICCProfiles:
-        if (m_ChangeTime != 0) break;
-        try
-        {
-            VhProfileListMgr::Instance()->SetDirty(true);
-            FillProfileList();
-            if (m_Presets.IsFileChanged()) m_Presets.Load();
-            ShowPresetList();
-            UpdateControls();
-        }
-        catch (const VhError& error)
-        {
-            VhDebugPrintf(3, "Ink saving profile list update: %s\n", error.GetText());
-        }
+        UpdateProfileLists("Ink saving profile list update");
         break;
     default:
         result = VhAppPresetWindow::HandleMessage(message);
         break;
     }
-    CommitSettings();
+    CommitStep();
     return result;
 }

@@ -2,7 +2,6 @@
 
 #include "VhAppPresetWindow.h"
 #include "VhFileSpec.h"
-#include "VhFileSpecBuilder.h"
 #include "VhRefArray.h"
 #include "VhString.h"
 #include "VhVector.h"
@@ -30,20 +29,16 @@ public:
     // Returns the previous one.
     static std::function<uint32_t()> SetClock(std::function<uint32_t()> clock);
 
-    // "VhCloseWindow" to the window, then the window's reference goes; a second close does
-    // nothing.
-    virtual void CloseWindow();
     // Every option of the ink-saving link on a profiler of the engine interface.
     virtual void SetupProfiler(void* profiler);
-    // Computes and writes the link, or hands it to the batch profiler.
-    virtual void SaveProfile(const VhString& fileName, int32_t folderChoice, int32_t jobFlags);
+    void SetupSaveProfiler(void* profiler, int32_t jobFlags) override;
     // The profile becomes the source (kept also when it cannot be read); its black point and
     // total ink are read when it can.
     virtual void SetSourceProfile(const VhFileSpec& spec);
     void InitControls() override;
     void UpdateControls() override;
     // The installed CMYK printer profiles to the window's choice.
-    virtual void FillProfileList();
+    void FillProfileLists() override;
     // "K / ~TAC / ~L*" of the separation the settings give, as 4128 with value1 1.
     virtual void ShowBlackPoint();
     // The separation's black point (limited to its total ink) and its Lab; empty when the
@@ -60,13 +55,11 @@ public:
                                        VhColorType dstType) override;
     void ReadImportedSettings(const VhDataBase& options) override;
     // The first change of a setting makes the current preset an edited, unshared copy.
-    virtual void MarkEdited();
+    void MarkEdited() override;
     void StorePreset(const VhString& name) override;
     void LoadSettingsFromPreset() override;
     void ShowPresetList() override;
     void ResetSettings() override;
-    void AfterPresetSelected() override;
-    void AfterPresetDeleted() override;
     // The source profile's black point and total; an empty point or a total of 0 keeps the known
     // one. Resolves the update marker of the total-ink text.
     virtual void SetProfileBlackPoint(const VhVector& blackPoint, double inkTotal);
@@ -96,32 +89,22 @@ public:
     uint32_t GetChangeTime() const { return m_ChangeTime; }
 
 protected:
-    // The commit after every message but 1101: a dirty preset takes the settings unless a slider
-    // change waits for the idle commit.
-    void CommitSettings();
-    void HandleIdle();
+    void HandleIdle() override;
     void HandleSourceChoice(const VhCommMessage& message);
-    void HandleShared(const VhCommMessage& message);
     void HandleInkTotalText(const VhString& text);
-    void HandleSave(const VhCommMessage& message);
-    bool IsCurrentReadOnly();
+    // The option 3 (keep the profiles the link was made of), then those of every window.
+    void HandleOption(const VhCommMessage& message) override;
     // The separation mode named in the total-ink text, -1 when none.
     int32_t InkTotalMode() const;
-    uint32_t Now() const;
+    // The time a change starts to wait: never 0, which means that nothing waits.
+    uint32_t PendingNow() const;
 
     VhRefArray<VhFileSpec> m_ProfileList;
-    VhFileSpecBuilder m_SaveSpec;
-    // 0 = nothing waits for the idle commit.
-    uint32_t m_ChangeTime = 0;
     VhVector m_ProfileBlackPoint;
     double m_ProfileInkTotal = 0.0;
     VhFileSpec m_SrcProfile;
     int32_t m_GridSize = 0;
-    int32_t m_ProfileFormat = 0;
     int32_t m_SaveProfiles = 0;
-    bool m_Shared = false;
-    VhString m_CreatorText;
-    VhString m_CopyrightText;
     int32_t m_InkSaveMode = 0;
     int32_t m_InkSaveOptions = 0;
     double m_ReplaceCMY = 1.0;
@@ -131,9 +114,6 @@ protected:
     VhString m_InkTotal;
     int32_t m_CustomExceptionState = 0;
     VhString m_CustomExceptionList;
-    // A save runs with its progress; a nested save request is ignored.
-    bool m_Computing = false;
-    bool m_Closed = false;
     // The settings being imported come from a profile, not from a settings text.
     bool m_ImportingProfile = false;
 };

@@ -25,8 +25,6 @@
 
 namespace
 {
-// The job kind of an ink-saving link in the batch queue.
-constexpr int32_t InkSaveJobKind = 4;
 // The custom exception dialog's list is read up to this many lines.
 constexpr int32_t InkSaveMaxExceptionLines = 1000;
 constexpr int32_t InkSaveExceptionsPlain = 0x30F9;
@@ -248,39 +246,9 @@ void VhAppInkSaveWindow::SetupProfiler(void* profiler)
     InkSaveOption(profiler, "CustomExceptionList", m_CustomExceptionList);
 }
 
-void VhAppInkSaveWindow::SaveProfile(const VhString& fileName, int32_t folderChoice,
-                                     int32_t jobFlags)
+void VhAppInkSaveWindow::SetupSaveProfiler(void* profiler, int32_t)
 {
-    VhFileSpec target(fileName);
-    int32_t code = 0;
-    VhString message;
-
-    VhOwnedProfiler profiler;
-    SetupProfiler(profiler.Get());
-    code = VhPrepareProfileSaveTarget(target, folderChoice, message);
-
-    if (code == 0)
-    {
-        if (target.GetFileName() != fileName)
-            SendToWindow(VhDeviceLinkProfileName, 0, target.GetFileName());
-        if (VhGlobalDataGetLong("BatchProfiling", 0, true) == 1)
-        {
-            VhBatchJobQueue* queue = VhGetBatchJobQueue();
-            queue->OpenWindow();
-            queue->AddJob(profiler.HandOver(), target, m_ProfileFormat,
-                          VhBatchJobOptionBits(jobFlags, 0), InkSaveJobKind);
-        }
-        else
-        {
-            code = ComputeWithStop(profiler.Get(), nullptr, target, VhFileSpec(), m_ProfileFormat,
-                                   VhDeviceLinkStop, VhDeviceLinkSave, "link", message);
-        }
-    }
-
-    if (code != 0 && code != VhCancel)
-        VH_THROW_MSG(code,
-                     (message.IsEmpty() ? VhString("The link was not saved") : message).CStr());
-    UpdateControls();
+    SetupProfiler(profiler);
 }
 
 void VhAppInkSaveWindow::MarkInkTotalForUpdate()

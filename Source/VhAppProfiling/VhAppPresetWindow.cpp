@@ -8,12 +8,15 @@
 #include "VhCommandNames.h"
 #include "VhDebug.h"
 #include "VhError.h"
-#include "VhFileKind.h"
 #include "VhGlobalData.h"
 #include "VhICCProfile.h"
 #include "VhLanguage.h"
+#include "VhAppWindowTools.h"
+#include "VhFileKind.h"
+#include "VhProfileList.h"
 #include "VhProfilerHandles.h"
 #include "VhProfilingSaveTools.h"
+#include "VhSystem.h"
 
 namespace
 {
@@ -24,10 +27,21 @@ bool NumberIsSet(const VhString& text)
 }
 } // namespace
 
+namespace
+{
+constexpr int32_t PresetWindowIdleTick = 0;
+constexpr int32_t PresetWindowDeleteEdited = 2010;
+} // namespace
+
 VhAppPresetWindow::VhAppPresetWindow(const VhPresetWindowTraits& traits)
     : VhCommObject(0, true), m_Traits(traits)
 {
     SetPartner(GetHandle());
+    m_SaveSpec.SetFileKind(VhFileKindProfile);
+    if (VhGlobalDataGetLong("Pelto-Tolmar", 0, true) == 1)
+        m_SaveSpec.SetDefaultPattern("Tolmar-$[PRESET_NAME]-$[DATE_DAYSTRING]");
+    else
+        m_SaveSpec.SetDefaultPattern(m_Traits.saveNamePattern);
 }
 
 VhAppPresetWindow::~VhAppPresetWindow() = default;
@@ -90,6 +104,171 @@ void VhAppPresetWindow::OpenWindow(int32_t requester)
                       error.GetText());
     }
     InitControls();
+}
+
+int32_t VhAppPresetWindow::HandleMessage(const VhCommMessage& message)
+{
+    const int32_t command = message.GetCommand();
+    const VhString text = message.GetText();
+    if (command == PresetWindowIdleTick)
+        HandleIdle();
+    else if (command == VhOpen)
+    {
+        const int32_t kind = VhDetectFileKind(VhFileSpec(text));
+        if (kind == VhFileKindText || kind == VhFileKindProfile)
+        {
+            ImportSettingsFromProfile(text);
+            AfterSettingsFileOpened();
+            UpdateControls();
+        }
+    }
+    else if (command == PresetWindowDeleteEdited)
+    {
+        m_Presets.DeleteEditedPresets();
+        ShowPresetList();
+        LoadSettingsFromPreset();
+        UpdateControls();
+    }
+    else if (command == VhICCProfilerOption)
+        HandleOption(message);
+    else if (command == m_Traits.saveCommands.stop)
+    {
+        if (m_Progress) m_Progress->SetCancel(true);
+    }
+    else if (command == m_Traits.listCommand)
+        HandlePresetCommand(message);
+    else if (command == m_Traits.saveCommands.name)
+        m_SaveSpec.SetPattern(text);
+    else
+        return VhCommObject::HandleMessage(message);
+    return 0;
+}
+
+void VhAppPresetWindow::CloseWindow()
+{
+    if (m_Closed) return;
+    m_Closed = true;
+    if (m_Traits.saveStateOnClose) SaveWindowState();
+    VhCloseWindowModel(this);
+}
+
+void VhAppPresetWindow::MarkEdited()
+{
+    m_Presets.BeginEdit();
+}
+
+void VhAppPresetWindow::HandleIdle() {}
+
+uint32_t VhAppPresetWindow::Now() const
+{
+    if (m_Traits.clock)
+        if (const std::function<uint32_t()>& clock = m_Traits.clock()) return clock();
+    return VhSystem::GetClock();
+}
+
+void VhAppPresetWindow::HandleOption(const VhCommMessage& message)
+{
+    if (message.GetValue1() == 1)
+        m_CreatorText = message.GetText();
+    else if (message.GetValue1() == 2)
+        m_CopyrightText = message.GetText();
+}
+
+bool VhAppPresetWindow::IsCurrentReadOnly()
+{
+    return m_Presets.GetCurrentIndex() >= 0 && m_Presets.GetValue("ReadOnly", "").ToBool();
+}
+
+void VhAppPresetWindow::ReloadPresetList()
+{
+    m_Presets.SetChanged(true);
+    ShowPresetList();
+    LoadSettingsFromPreset();
+}
+
+void VhAppPresetWindow::CommitPreset()
+{
+    StorePreset("");
+    if (!IsCurrentReadOnly()) m_Presets.StoreCurrentPreset("", true);
+    ShowPresetList();
+    UpdateControls();
+}
+
+void VhAppPresetWindow::CommitStep()
+{
+    if (m_Presets.IsDirty() && m_ChangeTime == 0) CommitPreset();
+}
+
+void VhAppPresetWindow::UpdateProfileLists(const char* logText)
+{
+    if (m_ChangeTime != 0) return;
+    try
+    {
+        VhProfileListMgr::Instance()->SetDirty(true);
+        FillProfileLists();
+        if (m_Presets.IsFileChanged()) m_Presets.Load();
+        ShowPresetList();
+        UpdateControls();
+    }
+    catch (const VhError& error)
+    {
+        VhDebugPrintf(3, "%s: %s\n", logText, error.GetText());
+    }
+}
+
+void VhAppPresetWindow::FillProfileLists() {}
+
+void VhAppPresetWindow::HandleSharedChoice(bool shared)
+{
+    if (m_ChangeTime == 0)
+    {
+        const bool readOnly = IsCurrentReadOnly();
+        if (!readOnly) m_Presets.StoreCurrentPreset("", true);
+        VhString name;
+        if (readOnly)
+        {
+            name = m_Presets.MakeUniqueName(m_Presets.GetValue("Name", ""));
+            MarkEdited();
+            m_Presets.SetValue("Name", name);
+            m_Presets.SetValue("IsEdited", "0");
+        }
+        m_Shared = shared;
+        StorePreset(name);
+        m_Presets.StoreCurrentPreset("", true);
+        ShowPresetList();
+    }
+    UpdateControls();
+}
+
+void VhAppPresetWindow::ShowNotice(const VhString& text)
+{
+    if (text == m_Notice) return;
+    m_Notice = text;
+    const VhApplication* application = VhGetApplication();
+    const bool notification = (application && application->GetApplicationName() == "Pelto3") ||
+                              VhGlobalDataGetBool("KelvanorOEM", false, false);
+    if (notification)
+        SendToWindow(VhShowNotification, 0, text, VhShowAlert);
+    else
+        SendToWindow(VhShowAlert, 0, text);
+}
+
+void VhAppPresetWindow::HandleSave(const VhCommMessage& message, const VhString& fileName,
+                                   VhObjectPtr<VhObject>& hold)
+{
+    if (m_Computing) return;
+    hold = VhObjectPtr<VhObject>(this);
+    m_Computing = true;
+    try
+    {
+        SaveProfile(fileName, message.GetValue1(), message.GetValue2());
+    }
+    catch (...)
+    {
+        m_Computing = false;
+        throw;
+    }
+    m_Computing = false;
 }
 
 void VhAppPresetWindow::HandlePresetCommand(const VhCommMessage& message)
@@ -214,6 +393,8 @@ void VhAppPresetWindow::AfterPresetSavedAs() {}
 
 void VhAppPresetWindow::AfterPresetImported() {}
 
+void VhAppPresetWindow::AfterSettingsFileOpened() {}
+
 const char* VhAppPresetWindow::RefuseImportedSettings(const VhDataBase&, VhColorType, VhColorType)
 {
     return nullptr;
@@ -304,9 +485,7 @@ void VhAppPresetWindow::ImportSettingsFromProfile(const VhString& path)
     }
     const int32_t position = presets.FindByValue("Name", returnTo, false);
     if (position >= 0) presets.SelectVisible(position);
-    presets.SetChanged(true);
-    ShowPresetList();
-    LoadSettingsFromPreset();
+    ReloadPresetList();
 }
 
 VhString VhAppPresetWindow::PresetDialogText(const char* key, const VhString& suggestedName) const

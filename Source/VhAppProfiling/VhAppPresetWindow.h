@@ -2,14 +2,47 @@
 
 #include "VhAppProgress.h"
 #include "VhColorType.h"
+#include "VhCommandNames.h"
 #include "VhCommObject.h"
 #include "VhDataBase.h"
+#include "VhFileSpecBuilder.h"
+#include "VhObjectPtr.h"
 #include "VhProfilerPresetHandler.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class VhAppColorFrame;
+
+// The stop, save and profile-name commands of a window's save road.
+struct VhPresetSaveCommands
+{
+    int32_t stop = 0;
+    int32_t save = 0;
+    int32_t name = 0;
+};
+
+// Those of the device-link page, which the ink-saving window shares.
+constexpr VhPresetSaveCommands VhLinkPageSaveCommands{VhDeviceLinkStop, VhDeviceLinkSave,
+                                                      VhDeviceLinkProfileName};
+
+// What sets the save roads of the preset-driven windows apart.
+struct VhPresetSaveRoad
+{
+    // What is made: "profile", "device link" or "link"; a failure without a message of its own is
+    // "The <what> was not saved".
+    const char* what = "profile";
+    // The batch queue's job kinds of the result and of its preview.
+    int32_t jobKind = 0;
+    int32_t previewJobKind = 0;
+    // The preview's file is marked as a profile.
+    bool previewIsProfileFile = false;
+    // A save may make a preview profile (VhSaveFlagPreview).
+    bool makesPreview = true;
+    // A computed result is reported on the status line.
+    bool reportsSaved = true;
+};
 
 // What sets the three preset-driven windows (printer profile, device link, ink saving) apart in
 // opening, releasing and the preset commands.
@@ -41,7 +74,23 @@ struct VhPresetWindowTraits
     uint32_t settingsProfileClass = 0;
     // 1017 to the window once the settings of a file were read.
     bool notifySettingsRead = true;
+    // The window class's clock of pending commits (VhPresetWindowClock); null takes the system's.
+    std::function<uint32_t()>& (*clock)() = nullptr;
+    // The name pattern of a saved profile outside the partner edition.
+    const char* saveNamePattern = "$[SRC_NAME]_$[PRESET_NAME]";
+    // The close saves the window state first.
+    bool saveStateOnClose = false;
+    VhPresetSaveCommands saveCommands;
+    VhPresetSaveRoad save;
 };
+
+// The clock of the pending commits of the windows of type W: each window class has its own, so
+// that a test can set one without the others.
+template <class W> std::function<uint32_t()>& VhPresetWindowClock()
+{
+    static std::function<uint32_t()> clock;
+    return clock;
+}
 
 // Preset commands: value2 of the list command.
 enum VhPresetCommand : int32_t
@@ -69,6 +118,11 @@ public:
     // and shown, and the model still goes.
     void Release() override;
 
+    // Handles what the preset windows share: the idle tick, a dropped settings file (1101), the
+    // deletion of edited presets (2010), the options (4146), and the window's stop, preset list
+    // and profile-name commands.
+    int32_t HandleMessage(const VhCommMessage& message) override;
+
     // Loads the category, selects a preset, binds progress and panes, asks the user interface to
     // open the window inside the requester's window, then reads the window state and sets the
     // controls.
@@ -88,6 +142,21 @@ public:
                                                VhColorType dstType);
     // Reads the imported options over the reset settings and tidies them.
     virtual void ReadImportedSettings(const VhDataBase& options) = 0;
+
+    // "VhCloseWindow" to the window, then the window's reference goes; a second close does
+    // nothing.
+    virtual void CloseWindow();
+    // Computes and writes the profile, or hands it to the batch profiler: a profiler set up by
+    // SetupSaveProfiler, the target prepared (the name shown again when it changed), with a
+    // preview profiler in Pelto when SavesPreview, then handed to the batch queue or computed
+    // with Stop; a failure is thrown with its message. Ends with UpdateControls.
+    virtual void SaveProfile(const VhString& fileName, int32_t folderChoice, int32_t jobFlags);
+    // The profiler of a save with the window's settings; nothing by default.
+    virtual void SetupSaveProfiler(void* profiler, int32_t jobFlags);
+    // The save makes a preview profile too: the preview flag, where the window makes previews.
+    virtual bool SavesPreview(int32_t jobFlags) const;
+    // The first change of a setting makes the current preset an edited copy.
+    virtual void MarkEdited();
 
     // The window's own operations.
     virtual void InitControls() = 0;
@@ -114,6 +183,8 @@ public:
     virtual void AfterPresetSavedAs();
     // After an import and its list: nothing more.
     virtual void AfterPresetImported();
+    // After the settings of a dropped file were taken, before the controls are updated: nothing.
+    virtual void AfterSettingsFileOpened();
     // The file dialog text of the translation key, with the suggested name and the extension.
     VhString PresetDialogText(const char* key, const VhString& suggestedName) const;
 
@@ -125,6 +196,47 @@ public:
 
 protected:
     void SendToWindow(int32_t command, int32_t value1, const VhString& text, int32_t value2 = 0);
+    // The window class's clock, or the system's.
+    uint32_t Now() const;
+    // A setting takes the value the user chose, the first change making the current preset an
+    // edited copy; false when the setting had the value already.
+    template <class T> bool ChangeSetting(T& setting, const T& value)
+    {
+        if (setting == value) return false;
+        MarkEdited();
+        setting = value;
+        return true;
+    }
+    // The preset list sent again as one that may have changed, and the current preset's settings
+    // read.
+    void ReloadPresetList();
+    // The idle tick: a pending change is committed once its time has passed; nothing by default.
+    virtual void HandleIdle();
+    // The creator (1) and copyright (2) texts of 4146; other options are the window's.
+    virtual void HandleOption(const VhCommMessage& message);
+    // Whether the current preset is predefined: its "ReadOnly" read as true.
+    virtual bool IsCurrentReadOnly();
+    // The settings into the current preset, to the presets file unless it is read-only, then the
+    // list and the controls.
+    void CommitPreset();
+    // The commit step that ends a message: a dirty preset is committed unless a change waits for
+    // the idle tick.
+    void CommitStep();
+    // The installed profiles listed again and a presets file changed elsewhere read again, after
+    // the profile folders changed; an error is logged after the text.
+    void UpdateProfileLists(const char* logText);
+    // The window's lists of installed profiles; none by default.
+    virtual void FillProfileLists();
+    // A changed "shared" choice: the current preset takes it (a predefined one as a renamed
+    // copy) and goes to the presets file; the controls are updated, unless a change still waits.
+    void HandleSharedChoice(bool shared);
+    // The notice to the user when it changed: a notification in Pelto3 and the partner edition,
+    // an alert elsewhere.
+    void ShowNotice(const VhString& text);
+    // A save command with the file name: a save requested from inside a running one (through its
+    // progress) is ignored; hold keeps the window until the caller's commit step is done.
+    void HandleSave(const VhCommMessage& message, const VhString& fileName,
+                    VhObjectPtr<VhObject>& hold);
     // Whether the window's control for the command (an item of it) takes input.
     void Supports(int32_t command, int32_t item, bool enabled);
     // The window's own computation (VhComputeAndWriteProfile) with Stop on and Save off while it
@@ -144,6 +256,18 @@ protected:
     VhProfilerPresetHandler m_Presets{false};
     std::unique_ptr<VhAppProgress> m_Progress;
     bool m_Opened = false;
+    VhFileSpecBuilder m_SaveSpec;
+    // 0 = nothing pending.
+    uint32_t m_ChangeTime = 0;
+    VhString m_Notice;
+    VhString m_CreatorText;
+    VhString m_CopyrightText;
+    int32_t m_ProfileFormat = 0;
+    // The current preset is shared (the link windows).
+    bool m_Shared = false;
+    // A save runs with its progress; a nested save request is ignored.
+    bool m_Computing = false;
+    bool m_Closed = false;
 };
 
 // The dispatcher's opening of a preset window of type W; a window that fails to open goes again.
