@@ -248,26 +248,10 @@ void CSCFormatMatrixWriter::Write(VhStream& stream)
 
 void CSCFormatMatrixWriter::WriteFile(const VhFileSpec& spec)
 {
-    const char* saved = m_LineEnd;
-    m_LineEnd = "\r\n";
-    VhBuffer buffer;
-    try
-    {
-        Write(buffer);
-    }
-    catch (...)
-    {
-        m_LineEnd = saved;
-        throw;
-    }
-    m_LineEnd = saved;
-    VhWriteChartFile(spec, buffer.ToString());
+    VhWriteChartText(spec, m_LineEnd, [this](VhStream& stream) { Write(stream); });
 }
 
 void CSCFormatMatrixWriter::WriteToString(VhString& out)
 {
-    VhBuffer buffer;
-    Write(buffer);
-    const VhString bytes = buffer.ToString();
-    out = VhString(bytes.CStr(), bytes.Length());
+    out = VhChartText([this](VhStream& stream) { Write(stream); });
 }

@@ -108,6 +108,33 @@ void VhWriteChartFile(const VhFileSpec& spec, const VhString& text)
     temp.Commit(path);
 }
 
+void VhWriteChartText(const VhFileSpec& spec, const char*& lineEnd,
+                      const std::function<void(VhStream&)>& write)
+{
+    const char* saved = lineEnd;
+    lineEnd = "\r\n";
+    VhBuffer buffer;
+    try
+    {
+        write(buffer);
+    }
+    catch (...)
+    {
+        lineEnd = saved;
+        throw;
+    }
+    lineEnd = saved;
+    VhWriteChartFile(spec, buffer.ToString());
+}
+
+VhString VhChartText(const std::function<void(VhStream&)>& write)
+{
+    VhBuffer buffer;
+    write(buffer);
+    const VhString bytes = buffer.ToString();
+    return VhString(bytes.CStr(), bytes.Length());
+}
+
 IT8FormatWriter::IT8FormatWriter(VhDataBase* keywords, int32_t precision)
     : m_Precision(precision), m_Keywords(keywords)
 {
@@ -155,28 +182,12 @@ int32_t IT8FormatWriter::Write(VhStream& stream)
 
 void IT8FormatWriter::WriteFile(const VhFileSpec& spec)
 {
-    const char* saved = m_LineEnd;
-    m_LineEnd = "\r\n";
-    VhBuffer buffer;
-    try
-    {
-        Write(buffer);
-    }
-    catch (...)
-    {
-        m_LineEnd = saved;
-        throw;
-    }
-    m_LineEnd = saved;
-    VhWriteChartFile(spec, buffer.ToString());
+    VhWriteChartText(spec, m_LineEnd, [this](VhStream& stream) { Write(stream); });
 }
 
 void IT8FormatWriter::WriteToString(VhString& out)
 {
-    VhBuffer buffer;
-    Write(buffer);
-    const VhString bytes = buffer.ToString();
-    out = VhString(bytes.CStr(), bytes.Length());
+    out = VhChartText([this](VhStream& stream) { Write(stream); });
 }
 
 IT8FormatWriter::SampleFields IT8FormatWriter::GetSampleFields()

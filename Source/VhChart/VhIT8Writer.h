@@ -6,6 +6,7 @@
 #include "VhVector.h"
 
 #include <cstdint>
+#include <functional>
 
 class VhDataBase;
 class VhFileSpec;
@@ -14,6 +15,12 @@ class VhStream;
 // Writes the whole text beside the file and renames it into place, so a failed write leaves the
 // old file as it was. Measurement files go through it.
 void VhWriteChartFile(const VhFileSpec& spec, const VhString& text);
+// A writer's whole text into the file through VhWriteChartFile, made with CR LF line ends: the
+// writer's line end is CR LF while it writes and is restored whatever happens.
+void VhWriteChartText(const VhFileSpec& spec, const char*& lineEnd,
+                      const std::function<void(VhStream&)>& write);
+// A writer's whole text as it makes it.
+VhString VhChartText(const std::function<void(VhStream&)>& write);
 
 // Writes IT8/CGATS text that the IT8 readers read back: header keywords, the data format and one
 // line per set. Lines end with LF in a string and with CR LF in a file.
