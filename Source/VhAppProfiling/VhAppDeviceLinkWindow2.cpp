@@ -270,8 +270,9 @@ void VhAppDeviceLinkWindow2::FillCorrectionProfileList()
     SendProfileList(VhDeviceLinkICCCorrection, m_CorrectionProfileList);
 }
 
-void VhAppDeviceLinkWindow2::SetSourceProfile(const VhFileSpec& spec)
+void VhAppDeviceLinkWindow2::SetLinkEnd(bool source, const VhFileSpec& spec)
 {
+    VhFileSpec& end = source ? m_SrcProfile : m_DstProfile;
     // A separator or a vanished file is no choice.
     bool chosen = VhSystem::FileExists(spec);
     try
@@ -279,89 +280,74 @@ void VhAppDeviceLinkWindow2::SetSourceProfile(const VhFileSpec& spec)
         if (chosen)
         {
             VhICCProfile profile;
-            profile.ReadFile(spec, VhICCReadHeader);
-            m_SrcProfile = spec;
-            SetSourceType(static_cast<VhColorType>(
-                static_cast<const VhICCProfile&>(profile).GetHeader().colorSpace));
-            m_SaveSpec.SetValue("$[SRC_NAME]", m_SrcProfile.GetBaseName());
+            // The destination's black point is read with it.
+            profile.ReadFile(spec, source ? VhICCReadHeader : VhICCReadAll);
+            end = spec;
+            const auto type = static_cast<VhColorType>(
+                static_cast<const VhICCProfile&>(profile).GetHeader().colorSpace);
+            source ? SetSourceType(type) : SetDestinationType(type);
+            m_SaveSpec.SetValue(source ? "$[SRC_NAME]" : "$[DST_NAME]", end.GetBaseName());
             m_SaveSpec.SetPattern("");
+            if (!source)
+            {
+                double total = 0.0;
+                VhVector black;
+                profile.GetBlackDeviceValue(black, 1, &total);
+                if (black.GetSize() > 0) VhNormalizeInkMax(black, total, true);
+                SetProfileBlackPoint(black, total);
+            }
         }
     }
     catch (const VhError& error)
     {
-        VhDebugPrintf(3, "Device link source %s: %s\n", spec.GetPath().CStr(), error.GetText());
+        VhDebugPrintf(3, "Device link %s %s: %s\n", source ? "source" : "destination",
+                      spec.GetPath().CStr(), error.GetText());
         chosen = false;
     }
     if (chosen) return;
-    m_SrcProfile = VhFileSpec();
-    SetSourceType(0);
+    end = VhFileSpec();
+    source ? SetSourceType(0) : SetDestinationType(0);
+}
+
+void VhAppDeviceLinkWindow2::SetSourceProfile(const VhFileSpec& spec)
+{
+    SetLinkEnd(true, spec);
 }
 
 void VhAppDeviceLinkWindow2::SetDestinationProfile(const VhFileSpec& spec)
 {
-    bool chosen = VhSystem::FileExists(spec);
-    try
-    {
-        if (chosen)
-        {
-            VhICCProfile profile;
-            profile.ReadFile(spec, VhICCReadAll);
-            m_DstProfile = spec;
-            SetDestinationType(static_cast<VhColorType>(
-                static_cast<const VhICCProfile&>(profile).GetHeader().colorSpace));
-            m_SaveSpec.SetValue("$[DST_NAME]", m_DstProfile.GetBaseName());
-            m_SaveSpec.SetPattern("");
-            double total = 0.0;
-            VhVector black;
-            profile.GetBlackDeviceValue(black, 1, &total);
-            if (black.GetSize() > 0) VhNormalizeInkMax(black, total, true);
-            SetProfileBlackPoint(black, total);
-        }
-    }
-    catch (const VhError& error)
-    {
-        VhDebugPrintf(3, "Device link destination %s: %s\n", spec.GetPath().CStr(),
-                      error.GetText());
-        chosen = false;
-    }
-    if (!chosen)
-    {
-        m_DstProfile = VhFileSpec();
-        SetDestinationType(0);
-    }
+    SetLinkEnd(false, spec);
     FillCorrectionProfileList();
+}
+
+void VhAppDeviceLinkWindow2::SetLinkEndType(bool source, VhColorType type)
+{
+    VhColorType& current = source ? m_SrcType : m_DstType;
+    if (type == current) return;
+    if (source)
+        m_Presets.SetSrcType(type);
+    else
+        m_Presets.SetDstType(type);
+    if (current != 0) m_Presets.SelectVisible(-1);
+    current = type;
+    if (m_SrcType != 0 && m_DstType != 0 && m_Presets.GetVisibleCount() == 0)
+    {
+        m_Presets.NewPreset();
+        m_Presets.SetValue("Name", "Default");
+        m_Presets.SetValue("Rendering", "0");
+        m_Presets.SetValue("SrcType", VhColorTypeName(m_SrcType));
+        m_Presets.SetValue("DstType", VhColorTypeName(m_DstType));
+    }
 }
 
 void VhAppDeviceLinkWindow2::SetSourceType(VhColorType type)
 {
-    if (type == m_SrcType) return;
-    m_Presets.SetSrcType(type);
-    if (m_SrcType != 0) m_Presets.SelectVisible(-1);
-    m_SrcType = type;
-    if (m_SrcType != 0 && m_DstType != 0 && m_Presets.GetVisibleCount() == 0)
-    {
-        m_Presets.NewPreset();
-        m_Presets.SetValue("Name", "Default");
-        m_Presets.SetValue("Rendering", "0");
-        m_Presets.SetValue("SrcType", VhColorTypeName(m_SrcType));
-        m_Presets.SetValue("DstType", VhColorTypeName(m_DstType));
-    }
+    SetLinkEndType(true, type);
 }
 
 void VhAppDeviceLinkWindow2::SetDestinationType(VhColorType type)
 {
-    if (type == m_DstType) return;
-    m_Presets.SetDstType(type);
-    if (m_DstType != 0) m_Presets.SelectVisible(-1);
-    m_DstType = type;
-    if (m_SrcType != 0 && m_DstType != 0 && m_Presets.GetVisibleCount() == 0)
-    {
-        m_Presets.NewPreset();
-        m_Presets.SetValue("Name", "Default");
-        m_Presets.SetValue("Rendering", "0");
-        m_Presets.SetValue("SrcType", VhColorTypeName(m_SrcType));
-        m_Presets.SetValue("DstType", VhColorTypeName(m_DstType));
-    }
+    SetLinkEndType(false, type);
 }
 
 uint32_t VhAppDeviceLinkWindow2::UpdateAutoExceptions()

@@ -102,6 +102,13 @@ protected:
     void HandleSampleInfo(int32_t index);
     void SendNotice();
     void SendProfileList(int32_t command, const VhRefArray<VhFileSpec>& list);
+    // The chosen profile read (a separator or a vanished file is no choice) as the source or the
+    // destination, with its colour type and its name in the saved link's; an unreadable one
+    // leaves that end without a profile.
+    void SetLinkEnd(bool source, const VhFileSpec& spec);
+    // A new colour type of either end: the preset list follows it, and a "Default" preset is
+    // made when both ends have a type and none is listed.
+    void SetLinkEndType(bool source, VhColorType type);
     // inkMax from blackPoint and a mode name.
     void WriteInkMax(const VhString& modeName);
 

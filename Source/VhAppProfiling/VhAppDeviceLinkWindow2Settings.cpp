@@ -80,14 +80,9 @@ void VhAppDeviceLinkWindow2::ResetSettings()
 void VhAppDeviceLinkWindow2::LoadSettingsFromPreset()
 {
     ResetSettings();
-    if (m_Presets.GetCurrentIndex() >= 0)
-    {
-        const int32_t count = m_Presets.GetSettingCount();
-        for (int32_t i = 0; i < count; ++i)
+    ForEachPresetSetting(
+        [this](const VhString& key, const VhString& value)
         {
-            VhString key;
-            VhString value;
-            m_Presets.GetSettingAt(i, key, value);
             const double real = VhAppICCProfilerWindow2::ReadNumber(value);
             const int32_t integer = value.ToLong();
             if (key == "MultvEradeMode")
@@ -134,9 +129,8 @@ void VhAppDeviceLinkWindow2::LoadSettingsFromPreset()
                 m_CompensateTAC = integer;
             else if (key == "CorrectionProfile" && VhSystem::FileExists(VhFileSpec(value)))
                 m_CorrectionProfile = VhFileSpec(value);
-        }
-        m_Shared = m_Presets.GetValue("Shared", "") == "1";
-    }
+        });
+    if (m_Presets.GetCurrentIndex() >= 0) m_Shared = m_Presets.GetValue("Shared", "") == "1";
     NormalizeSettings();
 }
 
@@ -220,11 +214,7 @@ void VhAppDeviceLinkWindow2::NormalizeSettings()
 
 void VhAppDeviceLinkWindow2::LoadWindowState()
 {
-    VhApplication* application = VhGetApplication();
-    if (!application) return;
-    const VhDataBase* preferences = application->GetPreferences();
-    const VhDataBase* state =
-        preferences ? preferences->GetSubDataBase(DeviceLinkStateKey) : nullptr;
+    const VhDataBase* state = GetWindowState(DeviceLinkStateKey);
     if (!state) return;
     const VhString source = state->GetString("SrcProfile", "");
     if (!source.IsEmpty()) SetSourceProfile(VhFileSpec(source));
@@ -242,19 +232,18 @@ void VhAppDeviceLinkWindow2::LoadWindowState()
 
 void VhAppDeviceLinkWindow2::SaveWindowState()
 {
-    VhApplication* application = VhGetApplication();
-    if (!application) return;
-    VhDataBase* preferences = application->GetPreferences();
-    if (!preferences) return;
-    VhDataBase* state = new VhDataBase();
-    state->SetString("ProfileFormat", DeviceLinkInt(m_ProfileFormat));
-    state->SetString("ProfileSize", DeviceLinkInt(m_GridSize));
-    // The preset's key: names need not be unique.
-    state->SetString("Preset",
-                     m_Presets.GetCurrentIndex() >= 0 ? m_Presets.GetName(-1) : VhString());
-    state->SetString("SrcProfile", m_SrcProfile.GetPath());
-    state->SetString("DstProfile", m_DstProfile.GetPath());
-    preferences->SetSubDataBase(DeviceLinkStateKey, state, true);
+    StoreWindowState(DeviceLinkStateKey,
+                     [this](VhDataBase& state)
+                     {
+                         state.SetString("ProfileFormat", DeviceLinkInt(m_ProfileFormat));
+                         state.SetString("ProfileSize", DeviceLinkInt(m_GridSize));
+                         // The preset's key: names need not be unique.
+                         state.SetString("Preset", m_Presets.GetCurrentIndex() >= 0
+                                                       ? m_Presets.GetName(-1)
+                                                       : VhString());
+                         state.SetString("SrcProfile", m_SrcProfile.GetPath());
+                         state.SetString("DstProfile", m_DstProfile.GetPath());
+                     });
 }
 
 void VhAppDeviceLinkWindow2::WriteInkMax(const VhString& modeName)
@@ -333,9 +322,7 @@ void VhAppDeviceLinkWindow2::QueryBlackPoint(VhVector& lab, double& totalInk)
         m_InkMax = DeviceLinkPointText(color) + " " + suffix;
     }
     m_BlackPoint = VhAppICCProfilerWindow2::ReadNumbers(m_InkMax);
-    lab = VhReadProfilerOptionText(handles.profiler, ".LastBlackPointLab", text)
-              ? VhParseColor(VhColorTypeLab, text, false)
-              : VhVector();
+    lab = VhReadProfilerBlackPointLab(handles.profiler);
 }
 
 void VhAppDeviceLinkWindow2::ShowBlackPoint()
@@ -343,11 +330,7 @@ void VhAppDeviceLinkWindow2::ShowBlackPoint()
     VhVector lab;
     double total = 0.0;
     QueryBlackPoint(lab, total);
-    VhString text = VhFormatColor(lab, "%.1f ", VhFormatColorWithName);
-    if (m_BlackPoint.GetSize() > 3)
-        text += VhString::Format(
-            " / ~%d%% TAC", static_cast<int32_t>(std::floor(std::clamp(total, 0.0, 1.0e9) + 0.5)));
-    SendToWindow(VhICCProfilerKPoint, 1, text);
+    SendToWindow(VhICCProfilerKPoint, 1, VhBlackPointSummary(lab, m_BlackPoint, total));
 }
 
 void VhAppDeviceLinkWindow2::SetupProfiler(void* profiler)
@@ -355,25 +338,8 @@ void VhAppDeviceLinkWindow2::SetupProfiler(void* profiler)
     const auto set = [profiler](const char* key, const VhString& value)
     { VhAppICCProfilerWindow2::SetProfilerOption(profiler, key, value); };
     set("ProfileType", "DeviceLink");
-    if (!m_CreatorText.IsEmpty()) set("Creator", m_CreatorText);
-    if (!m_CopyrightText.IsEmpty()) set("Copyright", m_CopyrightText);
+    SetProfileFileOptions(profiler, m_GridSize, false);
     const bool partner = VhGlobalDataGetLong("Pelto-Tolmar", 0, true) == 1;
-    if (partner)
-    {
-        set("ProfileFormat", "0");
-        set("ProfileSize", "2");
-    }
-    else
-    {
-        set("ProfileFormat", DeviceLinkInt(m_ProfileFormat));
-        set("ProfileSize", "1");
-        if (m_GridSize < -1)
-            set("ProfileSize", DeviceLinkInt(-m_GridSize));
-        else if (m_GridSize == -1)
-            set("ProfileSize", "0");
-        else if (m_GridSize > 0)
-            set("GridA2B0", DeviceLinkInt(m_GridSize));
-    }
     set("SrcProfile", m_SrcProfile.GetPath());
     set("DstProfile", m_DstProfile.GetPath());
     set("SaveProfiles", DeviceLinkInt(m_SaveProfiles));
@@ -541,29 +507,21 @@ const char* VhAppDeviceLinkWindow2::RefuseImportedSettings(const VhDataBase& opt
 
 void VhAppDeviceLinkWindow2::ReadImportedSettings(const VhDataBase& options)
 {
-    const auto text = [&options](const char* key, VhString& setting)
-    {
-        if (options.HasKey(key)) setting = options.GetString(key, "");
-    };
-    const auto integer = [&options](const char* key, int32_t& setting)
-    {
-        if (options.HasKey(key)) setting = options.GetString(key, "").ToLong();
-    };
     const auto real = [&options](const char* key, double& setting)
     {
         if (options.HasKey(key))
             setting = VhAppICCProfilerWindow2::ReadNumber(options.GetString(key, ""));
     };
-    integer("DLType", m_DlType);
-    integer("MultvEradeMode", m_McMode);
-    integer("FirstPrintingDot", m_FirstPrintingDot);
-    integer("Rendering", m_Rendering);
-    integer("PerceptualCompression2", m_Rendering2);
-    integer("PerceptualCompressionMergeFactor", m_RenderingMergeFactor);
-    integer("ChromaCompression", m_ChromaCompression);
-    text("InkMax", m_InkMax);
-    text("InkTotal", m_InkTotal);
-    text("BlackTAC", m_BlackTAC);
+    ReadImportedInteger(options, "DLType", m_DlType);
+    ReadImportedInteger(options, "MultvEradeMode", m_McMode);
+    ReadImportedInteger(options, "FirstPrintingDot", m_FirstPrintingDot);
+    ReadImportedInteger(options, "Rendering", m_Rendering);
+    ReadImportedInteger(options, "PerceptualCompression2", m_Rendering2);
+    ReadImportedInteger(options, "PerceptualCompressionMergeFactor", m_RenderingMergeFactor);
+    ReadImportedInteger(options, "ChromaCompression", m_ChromaCompression);
+    ReadImportedText(options, "InkMax", m_InkMax);
+    ReadImportedText(options, "InkTotal", m_InkTotal);
+    ReadImportedText(options, "BlackTAC", m_BlackTAC);
     real("DLReplaceCMY", m_ReplaceCMY);
     real("DLAddBlack", m_AddBlack);
     real("DLAddCMY", m_AddCMY);
@@ -577,10 +535,10 @@ void VhAppDeviceLinkWindow2::ReadImportedSettings(const VhDataBase& options)
             m_Exceptions |= static_cast<uint32_t>(options.GetString(key, "").ToLong());
     real("DLExceptionRange", m_ExceptionRange);
     real("DLOptimizeInkRange", m_OptimizeInkRange);
-    text("BlackGeneration", m_BlackGeneration);
-    integer("BlackStart", m_BlackStart);
-    integer("BlackWidth", m_BlackWidth);
-    integer("CompensateTAC", m_CompensateTAC);
+    ReadImportedText(options, "BlackGeneration", m_BlackGeneration);
+    ReadImportedInteger(options, "BlackStart", m_BlackStart);
+    ReadImportedInteger(options, "BlackWidth", m_BlackWidth);
+    ReadImportedInteger(options, "CompensateTAC", m_CompensateTAC);
     const VhString link = options.GetString("Dst2DstProfile", "");
     const VhString abstract = options.GetString("AbstProfile", "");
     if (!link.IsEmpty())

@@ -91,14 +91,9 @@ void VhAppICCProfilerWindow2::ResetSettings()
 void VhAppICCProfilerWindow2::LoadSettingsFromPreset()
 {
     ResetSettings();
-    if (m_Presets.GetCurrentIndex() >= 0)
-    {
-        const int32_t count = m_Presets.GetSettingCount();
-        for (int32_t i = 0; i < count; ++i)
+    ForEachPresetSetting(
+        [this](const VhString& key, const VhString& value)
         {
-            VhString key;
-            VhString value;
-            m_Presets.GetSettingAt(i, key, value);
             if (key == "InkMax")
                 m_InkMax = value;
             else if (key == "InkTotal")
@@ -127,8 +122,7 @@ void VhAppICCProfilerWindow2::LoadSettingsFromPreset()
                 m_Exceptions = value.ToLong();
             else if (key == "ViewingCondition")
                 m_ViewingCondition = value;
-        }
-    }
+        });
     NormalizeSettings();
 }
 
@@ -253,9 +247,7 @@ void VhAppICCProfilerWindow2::QueryBlackPoint(VhVector& lab, double& totalInk)
         VhNormalizeInkMax(m_BlackPoint, totalInk, true);
         WriteInkMax(mode);
     }
-    lab = VhReadProfilerOptionText(handles.profiler, ".LastBlackPointLab", text)
-              ? VhParseColor(VhColorTypeLab, text, false)
-              : VhVector();
+    lab = VhReadProfilerBlackPointLab(handles.profiler);
 }
 
 void VhAppICCProfilerWindow2::ShowBlackPoint()
@@ -263,11 +255,7 @@ void VhAppICCProfilerWindow2::ShowBlackPoint()
     VhVector lab;
     double total = 0.0;
     QueryBlackPoint(lab, total);
-    VhString text = VhFormatColor(lab, "%.1f ", VhFormatColorWithName);
-    if (m_BlackPoint.GetSize() > 3)
-        text += VhString::Format(" / ~%d%% TAC",
-                                 static_cast<int32_t>(std::clamp(total + 0.5, 0.0, 1.0e9)));
-    SendToWindow(VhICCProfilerKPoint, 1, text);
+    SendToWindow(VhICCProfilerKPoint, 1, VhBlackPointSummary(lab, m_BlackPoint, total));
 }
 
 void VhAppICCProfilerWindow2::NormalizeViewingCondition()
@@ -407,27 +395,7 @@ void VhAppICCProfilerWindow2::SetupProfiler(void* profiler)
 
     SetProfilerOption(profiler, "ProfileType", "Printer");
     SetProfilerOption(profiler, "SaveProfilerData", "1");
-    if (!m_CreatorText.IsEmpty()) SetProfilerOption(profiler, "Creator", m_CreatorText);
-    SetProfilerOption(profiler, "Copyright",
-                      m_CopyrightText.IsEmpty() ? VhString(VhDefaultProfileCopyright) : m_CopyrightText);
-
-    if (VhGlobalDataGetLong("Pelto-Tolmar", 0, true) == 1)
-    {
-        SetProfilerOption(profiler, "ProfileFormat", "0");
-        SetProfilerOption(profiler, "ProfileSize", "2");
-    }
-    else
-    {
-        SetProfilerOption(profiler, "ProfileFormat", IntText(m_ProfileFormat));
-        SetProfilerOption(profiler, "ProfileSize", "1");
-        if (m_ProfileSize < -1)
-            SetProfilerOption(profiler, "ProfileSize",
-                              VhString::Format("%lld", -static_cast<long long>(m_ProfileSize)));
-        else if (m_ProfileSize == -1)
-            SetProfilerOption(profiler, "ProfileSize", "0");
-        else if (m_ProfileSize > 0)
-            SetProfilerOption(profiler, "GridA2B0", IntText(m_ProfileSize));
-    }
+    SetProfileFileOptions(profiler, m_ProfileSize, true);
 
     const int32_t channels = VhColorTypeChannels(device.GetType());
     for (int32_t i = 0; i < channels; ++i)
@@ -524,29 +492,27 @@ void VhAppICCProfilerWindow2::SetupProfiler(void* profiler)
 
 void VhAppICCProfilerWindow2::SaveWindowState()
 {
-    VhApplication* application = VhGetApplication();
-    if (!application) return;
-    VhDataBase* preferences = application->GetPreferences();
-    if (!preferences) return;
-    VhDataBase* state = new VhDataBase();
-    state->SetString("ProfileFormat", VhString::Format("%d", m_ProfileFormat));
-    state->SetString("ProfileSize", VhString::Format("%d", m_ProfileSize));
-    // The preset's key: names need not be unique.
-    state->SetString("Preset",
-                     m_Presets.GetCurrentIndex() >= 0 ? m_Presets.GetName(-1) : VhString());
-    if (!m_RefDataSpec.GetPath().IsEmpty()) state->SetString("RefData", m_RefDataSpec.GetPath());
-    if (!m_MeasDataSpec.GetPath().IsEmpty()) state->SetString("MeasData", m_MeasDataSpec.GetPath());
-    preferences->SetSubDataBase(WindowStateKey, state, true);
+    StoreWindowState(WindowStateKey,
+                     [this](VhDataBase& state)
+                     {
+                         state.SetString("ProfileFormat", VhString::Format("%d", m_ProfileFormat));
+                         state.SetString("ProfileSize", VhString::Format("%d", m_ProfileSize));
+                         // The preset's key: names need not be unique.
+                         state.SetString("Preset", m_Presets.GetCurrentIndex() >= 0
+                                                       ? m_Presets.GetName(-1)
+                                                       : VhString());
+                         if (!m_RefDataSpec.GetPath().IsEmpty())
+                             state.SetString("RefData", m_RefDataSpec.GetPath());
+                         if (!m_MeasDataSpec.GetPath().IsEmpty())
+                             state.SetString("MeasData", m_MeasDataSpec.GetPath());
+                     });
 }
 
 void VhAppICCProfilerWindow2::LoadWindowState()
 {
     const VhUIMessageGuard busy(VhCommMessage(VhCustomCmd, GetPartner(), 0, "BeginBusyCursor", 0),
                                 VhCommMessage(VhCustomCmd, GetPartner(), 0, "EndBusyCursor", 0));
-    VhApplication* application = VhGetApplication();
-    if (!application) return;
-    const VhDataBase* preferences = application->GetPreferences();
-    const VhDataBase* state = preferences ? preferences->GetSubDataBase(WindowStateKey) : nullptr;
+    const VhDataBase* state = GetWindowState(WindowStateKey);
     if (!state) return;
     const VhString refData = state->GetString("RefData", "");
     if (!refData.IsEmpty()) LoadReferenceData(VhFileSpec(refData), false);
@@ -570,28 +536,20 @@ const char* VhAppICCProfilerWindow2::RefuseImportedSettings(const VhDataBase&, V
 
 void VhAppICCProfilerWindow2::ReadImportedSettings(const VhDataBase& options)
 {
-    const auto text = [&options](const char* key, VhString& setting)
-    {
-        if (options.HasKey(key)) setting = options.GetString(key, "");
-    };
-    const auto integer = [&options](const char* key, int32_t& setting)
-    {
-        if (options.HasKey(key)) setting = options.GetString(key, "").ToLong();
-    };
-    text("BlackGeneration", m_BlackGeneration);
-    text("InkMax", m_InkMax);
-    text("InkTotal", m_InkTotal);
-    text("BlackTAC", m_BlackTAC);
-    integer("BlackStart", m_BlackStart);
-    integer("BlackWidth", m_BlackWidth);
-    integer("MultvEradeMode", m_McMode);
-    integer("FirstPrintingDot", m_FirstPrintingDot);
-    integer("PerceptualCompression", m_PerceptualCompression);
-    integer("PerceptualChromaCompression", m_ChromaCompression);
+    ReadImportedText(options, "BlackGeneration", m_BlackGeneration);
+    ReadImportedText(options, "InkMax", m_InkMax);
+    ReadImportedText(options, "InkTotal", m_InkTotal);
+    ReadImportedText(options, "BlackTAC", m_BlackTAC);
+    ReadImportedInteger(options, "BlackStart", m_BlackStart);
+    ReadImportedInteger(options, "BlackWidth", m_BlackWidth);
+    ReadImportedInteger(options, "MultvEradeMode", m_McMode);
+    ReadImportedInteger(options, "FirstPrintingDot", m_FirstPrintingDot);
+    ReadImportedInteger(options, "PerceptualCompression", m_PerceptualCompression);
+    ReadImportedInteger(options, "PerceptualChromaCompression", m_ChromaCompression);
     if (options.HasKey("BrightenerCorrection"))
         m_BrightenerCorrection = ReadNumber(options.GetString("BrightenerCorrection", ""));
-    integer("MeasurementCorrection", m_MeasurementCorrection);
-    integer("Exceptions", m_Exceptions);
-    text("DstIllumination", m_ViewingCondition);
+    ReadImportedInteger(options, "MeasurementCorrection", m_MeasurementCorrection);
+    ReadImportedInteger(options, "Exceptions", m_Exceptions);
+    ReadImportedText(options, "DstIllumination", m_ViewingCondition);
     NormalizeSettings();
 }

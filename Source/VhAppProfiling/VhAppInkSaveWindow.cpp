@@ -140,32 +140,29 @@ void VhAppInkSaveWindow::LoadSettingsFromPreset()
     const VhString before = m_InkTotal;
     ResetSettings();
     if (m_Presets.GetCurrentIndex() < 0) return;
-    const int32_t count = m_Presets.GetSettingCount();
-    for (int32_t i = 0; i < count; ++i)
-    {
-        VhString key;
-        VhString value;
-        m_Presets.GetSettingAt(i, key, value);
-        if (key == "InkSaveMode")
-            m_InkSaveMode = value.ToLong();
-        else if (key == "InkSaveOptions")
-            m_InkSaveOptions = value.ToLong();
-        else if (key == "CustomExceptionState")
-            m_CustomExceptionState = value.ToLong();
-        else if (key == "CustomExceptionList")
-            m_CustomExceptionList = value;
-        else if (key == "InkTotal")
-            m_InkTotal = value;
-        else if (key == "DLReplaceCMY")
+    ForEachPresetSetting(
+        [this](const VhString& key, const VhString& value)
         {
-            const double replace = value.ToDouble();
-            m_ReplaceCMY = std::isfinite(replace) ? replace : 1.0;
-        }
-        else if (key == "BlackStart")
-            m_BlackStart = value.ToLong();
-        else if (key == "BlackWidth")
-            m_BlackWidth = value.ToLong();
-    }
+            if (key == "InkSaveMode")
+                m_InkSaveMode = value.ToLong();
+            else if (key == "InkSaveOptions")
+                m_InkSaveOptions = value.ToLong();
+            else if (key == "CustomExceptionState")
+                m_CustomExceptionState = value.ToLong();
+            else if (key == "CustomExceptionList")
+                m_CustomExceptionList = value;
+            else if (key == "InkTotal")
+                m_InkTotal = value;
+            else if (key == "DLReplaceCMY")
+            {
+                const double replace = value.ToDouble();
+                m_ReplaceCMY = std::isfinite(replace) ? replace : 1.0;
+            }
+            else if (key == "BlackStart")
+                m_BlackStart = value.ToLong();
+            else if (key == "BlackWidth")
+                m_BlackWidth = value.ToLong();
+        });
     if (m_InkTotal != before) MarkInkTotalForUpdate();
     m_Shared = m_Presets.GetValue("Shared", "") == "1";
 }
@@ -279,10 +276,7 @@ void VhAppInkSaveWindow::UpdateControls()
 
 void VhAppInkSaveWindow::LoadWindowState()
 {
-    VhApplication* application = VhGetApplication();
-    if (!application) return;
-    const VhDataBase* preferences = application->GetPreferences();
-    const VhDataBase* state = preferences ? preferences->GetSubDataBase(InkSaveStateKey) : nullptr;
+    const VhDataBase* state = GetWindowState(InkSaveStateKey);
     if (!state) return;
     m_ProfileFormat = state->GetLong("ProfileFormat", m_ProfileFormat);
     m_GridSize = state->GetLong("ProfileSize", m_GridSize);
@@ -307,17 +301,16 @@ void VhAppInkSaveWindow::LoadWindowState()
 
 void VhAppInkSaveWindow::SaveWindowState()
 {
-    VhApplication* application = VhGetApplication();
-    if (!application) return;
-    VhDataBase* preferences = application->GetPreferences();
-    if (!preferences) return;
-    VhDataBase* state = new VhDataBase();
-    state->SetString("ProfileFormat", InkSaveIntText(m_ProfileFormat));
-    state->SetString("ProfileSize", InkSaveIntText(m_GridSize));
-    state->SetString("Preset", m_Presets.GetCurrentIndex() >= 0 ? m_Presets.GetValue("Name", "")
-                                                                : VhString());
-    state->SetString("Profile", m_SrcProfile.GetPath());
-    preferences->SetSubDataBase(InkSaveStateKey, state, true);
+    StoreWindowState(InkSaveStateKey,
+                     [this](VhDataBase& state)
+                     {
+                         state.SetString("ProfileFormat", InkSaveIntText(m_ProfileFormat));
+                         state.SetString("ProfileSize", InkSaveIntText(m_GridSize));
+                         state.SetString("Preset", m_Presets.GetCurrentIndex() >= 0
+                                                       ? m_Presets.GetValue("Name", "")
+                                                       : VhString());
+                         state.SetString("Profile", m_SrcProfile.GetPath());
+                     });
 }
 
 void VhAppInkSaveWindow::ImportSettingsFromProfile(const VhString& path)
@@ -353,23 +346,18 @@ const char* VhAppInkSaveWindow::RefuseImportedSettings(const VhDataBase& options
 
 void VhAppInkSaveWindow::ReadImportedSettings(const VhDataBase& options)
 {
-    const auto integer = [&options](const char* key, int32_t& setting)
-    {
-        if (options.HasKey(key)) setting = options.GetString(key, "").ToLong();
-    };
-    integer("InkSaveMode", m_InkSaveMode);
-    integer("InkSaveOptions", m_InkSaveOptions);
-    integer("CustomExceptionState", m_CustomExceptionState);
-    if (options.HasKey("CustomExceptionList"))
-        m_CustomExceptionList = options.GetString("CustomExceptionList", "");
+    ReadImportedInteger(options, "InkSaveMode", m_InkSaveMode);
+    ReadImportedInteger(options, "InkSaveOptions", m_InkSaveOptions);
+    ReadImportedInteger(options, "CustomExceptionState", m_CustomExceptionState);
+    ReadImportedText(options, "CustomExceptionList", m_CustomExceptionList);
     if (options.HasKey("DLReplaceCMY"))
     {
         const double replace = options.GetString("DLReplaceCMY", "").ToDouble();
         if (std::isfinite(replace)) m_ReplaceCMY = replace;
     }
-    integer("BlackStart", m_BlackStart);
-    integer("BlackWidth", m_BlackWidth);
-    if (options.HasKey("InkTotal")) m_InkTotal = options.GetString("InkTotal", "");
+    ReadImportedInteger(options, "BlackStart", m_BlackStart);
+    ReadImportedInteger(options, "BlackWidth", m_BlackWidth);
+    ReadImportedText(options, "InkTotal", m_InkTotal);
     const VhString saved = options.GetString("InkSaveTAC", "");
     if (!saved.IsEmpty()) m_InkTotal = saved;
     MarkInkTotalForUpdate();

@@ -117,27 +117,7 @@ VhString VhAppInkSaveWindow::GetCustomExceptionText() const
 void VhAppInkSaveWindow::SetupProfiler(void* profiler)
 {
     InkSaveOption(profiler, "ProfileType", "DeviceLink");
-    if (!m_CreatorText.IsEmpty()) InkSaveOption(profiler, "Creator", m_CreatorText);
-    InkSaveOption(profiler, "Copyright",
-                  m_CopyrightText.IsEmpty() ? VhString(VhDefaultProfileCopyright)
-                                            : m_CopyrightText);
-    if (VhGlobalDataGetLong("Pelto-Tolmar", 0, true) == 1)
-    {
-        InkSaveOption(profiler, "ProfileFormat", "0");
-        InkSaveOption(profiler, "ProfileSize", "2");
-    }
-    else
-    {
-        InkSaveOption(profiler, "ProfileFormat", InkSaveInt(m_ProfileFormat));
-        InkSaveOption(profiler, "ProfileSize", "1");
-        if (m_GridSize < -1)
-            InkSaveOption(profiler, "ProfileSize",
-                          VhString::Format("%lld", -static_cast<long long>(m_GridSize)));
-        else if (m_GridSize == -1)
-            InkSaveOption(profiler, "ProfileSize", "0");
-        else if (m_GridSize > 0)
-            InkSaveOption(profiler, "GridA2B0", InkSaveInt(m_GridSize));
-    }
+    SetProfileFileOptions(profiler, m_GridSize, true);
     InkSaveOption(profiler, "SrcProfile", m_SrcProfile.GetPath());
     InkSaveOption(profiler, "DstProfile", m_SrcProfile.GetPath());
     InkSaveOption(profiler, "SaveProfiles", InkSaveInt(m_SaveProfiles));
@@ -320,8 +300,7 @@ void VhAppInkSaveWindow::QueryBlackPoint(VhVector& blackPoint, VhVector& lab)
             InkSaveLeadingNumber(InkSaveProfilerOption(handles.profiler, ".LastInkTotal"));
         InkSaveLimitBlackPoint(blackPoint, total);
     }
-    const VhString black = InkSaveProfilerOption(handles.profiler, ".LastBlackPointLab");
-    lab = black.IsEmpty() ? VhVector() : VhParseColor(VhColorTypeLab, black, false);
+    lab = VhReadProfilerBlackPointLab(handles.profiler);
 }
 
 void VhAppInkSaveWindow::ShowBlackPoint()

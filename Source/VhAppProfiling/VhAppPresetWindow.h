@@ -210,6 +210,20 @@ protected:
     // The preset list sent again as one that may have changed, and the current preset's settings
     // read.
     void ReloadPresetList();
+    // Each setting of the current preset in its order; none without a current preset.
+    void ForEachPresetSetting(
+        const std::function<void(const VhString& key, const VhString& value)>& take);
+    // An imported option read over the setting when the options have the key.
+    static void ReadImportedText(const VhDataBase& options, const char* key, VhString& setting);
+    static void ReadImportedInteger(const VhDataBase& options, const char* key, int32_t& setting);
+    // The window state the preferences keep under the key; null without one.
+    const VhDataBase* GetWindowState(const char* key) const;
+    // A new window state, filled in, kept under the key when there are preferences.
+    void StoreWindowState(const char* key, const std::function<void(VhDataBase& state)>& fill);
+    // The options every profile of the window takes alike: the creator when given, the copyright
+    // (the default one when none was given and defaultCopyright), then the format and grid size
+    // (the partner edition's own).
+    void SetProfileFileOptions(void* profiler, int32_t gridSize, bool defaultCopyright) const;
     // The idle tick: a pending change is committed once its time has passed; nothing by default.
     virtual void HandleIdle();
     // The creator (1) and copyright (2) texts of 4146; other options are the window's.

@@ -13,6 +13,31 @@
 
 void VhAppPresetWindow::SetupSaveProfiler(void*, int32_t) {}
 
+void VhAppPresetWindow::SetProfileFileOptions(void* profiler, int32_t gridSize,
+                                              bool defaultCopyright) const
+{
+    if (!m_CreatorText.IsEmpty()) VhSetProfilerOption(profiler, "Creator", m_CreatorText.CStr());
+    if (defaultCopyright && m_CopyrightText.IsEmpty())
+        VhSetProfilerOption(profiler, "Copyright", VhDefaultProfileCopyright);
+    else if (!m_CopyrightText.IsEmpty())
+        VhSetProfilerOption(profiler, "Copyright", m_CopyrightText.CStr());
+    if (VhGlobalDataGetLong("Pelto-Tolmar", 0, true) == 1)
+    {
+        VhSetProfilerOption(profiler, "ProfileFormat", "0");
+        VhSetProfilerOption(profiler, "ProfileSize", "2");
+        return;
+    }
+    VhSetProfilerOption(profiler, "ProfileFormat", VhString::Format("%d", m_ProfileFormat).CStr());
+    VhSetProfilerOption(profiler, "ProfileSize", "1");
+    if (gridSize < -1)
+        VhSetProfilerOption(profiler, "ProfileSize",
+                            VhString::Format("%lld", -static_cast<long long>(gridSize)).CStr());
+    else if (gridSize == -1)
+        VhSetProfilerOption(profiler, "ProfileSize", "0");
+    else if (gridSize > 0)
+        VhSetProfilerOption(profiler, "GridA2B0", VhString::Format("%d", gridSize).CStr());
+}
+
 bool VhAppPresetWindow::SavesPreview(int32_t jobFlags) const
 {
     return m_Traits.save.makesPreview && (jobFlags & VhSaveFlagPreview) != 0;

@@ -5,6 +5,7 @@
 #include "VhAppProgress.h"
 #include "VhAppQuestion.h"
 #include "VhApplication.h"
+#include "VhColorValues.h"
 #include "VhCommandNames.h"
 #include "VhDataBase.h"
 #include "VhError.h"
@@ -13,6 +14,8 @@
 #include "VhLanguage.h"
 #include "VhMathTools.h"
 #include "VhProfileList.h"
+
+#include <algorithm>
 
 const char* const VhDefaultProfileCopyright =
     "Copyright by the profile's maker. All rights reserved.";
@@ -155,6 +158,23 @@ bool VhReadProfilerOptionText(void* profiler, const char* key, VhString& value)
 {
     value = static_cast<AmbrixProfiler*>(profiler)->GetOptions().GetString(key, "");
     return !value.IsEmpty();
+}
+
+VhVector VhReadProfilerBlackPointLab(void* profiler)
+{
+    VhString text;
+    return VhReadProfilerOptionText(profiler, ".LastBlackPointLab", text)
+               ? VhParseColor(VhColorTypeLab, text, false)
+               : VhVector();
+}
+
+VhString VhBlackPointSummary(const VhVector& lab, const VhVector& blackPoint, double totalInk)
+{
+    VhString text = VhFormatColor(lab, "%.1f ", VhFormatColorWithName);
+    if (blackPoint.GetSize() > 3)
+        text += VhString::Format(" / ~%d%% TAC",
+                                 static_cast<int32_t>(std::clamp(totalInk + 0.5, 0.0, 1.0e9)));
+    return text;
 }
 
 VhString VhNameWithoutPresetSuffix(const VhString& baseName, const VhString& presetName)

@@ -3,6 +3,7 @@
 #include "AmbriskEngineApi.h"
 #include "VhFileSpec.h"
 #include "VhString.h"
+#include "VhVector.h"
 
 #include <cstdint>
 #include <utility>
@@ -66,3 +67,8 @@ int32_t VhBatchJobOptionBits(int32_t flags, int32_t jobBits);
 // missing or empty. The engine's option query copies into a buffer of unknown size, so the
 // windows read the option data base itself.
 bool VhReadProfilerOptionText(void* profiler, const char* key, VhString& value);
+// The Lab of the black point the profiler's separation settled; empty without one.
+VhVector VhReadProfilerBlackPointLab(void* profiler);
+// The summary of a black point the windows show (4128 with value1 1): its Lab, and with four and
+// more inks the total ink as "/ ~<n>% TAC".
+VhString VhBlackPointSummary(const VhVector& lab, const VhVector& blackPoint, double totalInk);
