@@ -737,21 +737,21 @@ VhDataBase SampleImageOptions(const std::filesystem::path& folder, const char* s
     return options;
 }
 
-// A seven-ink printer profile written by LittleCMS: A2B tables of 2 points a channel in which
-// each ink darkens the paper, B2A tables of 5 points that give each ink its own share of the
-// colour.
-std::filesystem::path SevenInkSampleProfile()
+// A printer profile of five or seven inks written by LittleCMS: A2B tables of 2 points a channel
+// in which each ink darkens the paper, B2A tables of 5 points that give each ink its own share of
+// the colour.
+std::filesystem::path InkSampleProfile(int inks, const std::filesystem::path& file)
 {
-    const std::filesystem::path file = VhTestFolder() / "seven.icc";
     cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
     cmsSetProfileVersion(profile, 2.1);
     cmsSetDeviceClass(profile, cmsSigOutputClass);
-    cmsSetColorSpace(profile, cmsSigMCH7Data);
+    cmsSetColorSpace(profile, inks == 5 ? cmsSigMCH5Data : cmsSigMCH7Data);
     cmsSetPCS(profile, cmsSigLabData);
-    const auto toLab = [](const cmsUInt16Number in[], cmsUInt16Number out[], void*) -> cmsInt32Number
+    const auto toLab = [](const cmsUInt16Number in[], cmsUInt16Number out[],
+                          void* cargo) -> cmsInt32Number
     {
         double ink = 0, a = 0, b = 0;
-        for (int c = 0; c < 7; ++c)
+        for (int c = 0; c < *static_cast<int*>(cargo); ++c)
         {
             const double share = in[c] / 65535.0;
             ink += share;
@@ -763,23 +763,23 @@ std::filesystem::path SevenInkSampleProfile()
         return 1;
     };
     const auto toInks = [](const cmsUInt16Number in[], cmsUInt16Number out[],
-                           void*) -> cmsInt32Number
+                           void* cargo) -> cmsInt32Number
     {
         cmsCIELab lab;
         cmsLabEncoded2FloatV2(&lab, in);
-        for (int c = 0; c < 7; ++c)
+        for (int c = 0; c < *static_cast<int*>(cargo); ++c)
             out[c] = cmsUInt16Number(
                 std::clamp((100.0 - lab.L) * (c + 1) / 8.0 + lab.a * std::cos(c), 0.0, 100.0) *
                 655.35);
         return 1;
     };
-    cmsPipeline* a2b = cmsPipelineAlloc(nullptr, 7, 3);
-    cmsStage* forward = cmsStageAllocCLut16bit(nullptr, 2, 7, 3, nullptr);
-    cmsStageSampleCLut16bit(forward, toLab, nullptr, 0);
+    cmsPipeline* a2b = cmsPipelineAlloc(nullptr, cmsUInt32Number(inks), 3);
+    cmsStage* forward = cmsStageAllocCLut16bit(nullptr, 2, cmsUInt32Number(inks), 3, nullptr);
+    cmsStageSampleCLut16bit(forward, toLab, &inks, 0);
     cmsPipelineInsertStage(a2b, cmsAT_END, forward);
-    cmsPipeline* b2a = cmsPipelineAlloc(nullptr, 3, 7);
-    cmsStage* backward = cmsStageAllocCLut16bit(nullptr, 5, 3, 7, nullptr);
-    cmsStageSampleCLut16bit(backward, toInks, nullptr, 0);
+    cmsPipeline* b2a = cmsPipelineAlloc(nullptr, 3, cmsUInt32Number(inks));
+    cmsStage* backward = cmsStageAllocCLut16bit(nullptr, 5, 3, cmsUInt32Number(inks), nullptr);
+    cmsStageSampleCLut16bit(backward, toInks, &inks, 0);
     cmsPipelineInsertStage(b2a, cmsAT_END, backward);
     for (cmsTagSignature tag : {cmsSigAToB0Tag, cmsSigAToB1Tag, cmsSigAToB2Tag})
         cmsWriteTag(profile, tag, a2b);
@@ -787,7 +787,7 @@ std::filesystem::path SevenInkSampleProfile()
         cmsWriteTag(profile, tag, b2a);
     cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
     cmsMLU* description = cmsMLUalloc(nullptr, 1);
-    cmsMLUsetASCII(description, "en", "US", "seven inks");
+    cmsMLUsetASCII(description, "en", "US", inks == 5 ? "five inks" : "seven inks");
     cmsWriteTag(profile, cmsSigProfileDescriptionTag, description);
     EXPECT_TRUE(cmsSaveProfileToFile(profile, file.c_str()));
     cmsMLUfree(description);
@@ -818,8 +818,9 @@ std::filesystem::path SampleImageFolder()
     return folder;
 }
 
-// A seven-ink device link from RGB whose profiles are found nowhere.
-std::filesystem::path SevenInkSampleLink()
+// A seven-ink device link from RGB; its destination profile, when given, is named in its
+// settings.
+std::filesystem::path SevenInkSampleLink(const std::filesystem::path& destination = {})
 {
     const VhObjectPtr<VhICCProfile> link = VhProfileTestTools::MakeFunctionLink(
         VhColorTypeRGB, VhColorTypeNCLR(7),
@@ -830,8 +831,12 @@ std::filesystem::path SevenInkSampleLink()
                 inks[c] = 100.0 - rgb[c % 3] / 2.55;
             return inks;
         },
-        VhDataBase(), 3);
-    const std::filesystem::path file = VhTestFolder() / "seven-link.icc";
+        destination.empty()
+            ? VhDataBase()
+            : VhProfileTestTools::InfoOf({{"DstProfile", destination.string()}}),
+        3);
+    const std::filesystem::path file =
+        VhTestFolder() / (destination.empty() ? "seven-link.icc" : "seven-link-to.icc");
     link->WriteFile(VhProfileTestTools::SpecOf(file), 0, true);
     return file;
 }
@@ -839,8 +844,13 @@ std::filesystem::path SevenInkSampleLink()
 TEST(VhICCOutputProfileSections, SampleImageConversionsAndSeparations)
 {
     const std::filesystem::path folder = SampleImageFolder();
-    const std::filesystem::path seven = SevenInkSampleProfile();
+    const std::filesystem::path seven = InkSampleProfile(7, VhTestFolder() / "seven.icc");
+    const std::filesystem::path five = InkSampleProfile(5, VhTestFolder() / "five.icc");
     const std::filesystem::path sevenLink = SevenInkSampleLink();
+    // The link's destination among the installed profiles gives its pictures a Lab preview.
+    std::filesystem::create_directories(VhTestFolder() / "installed");
+    const std::filesystem::path sevenLinkTo = SevenInkSampleLink(
+        InkSampleProfile(7, VhTestFolder() / "installed" / "seven-installed.icc"));
     struct SeparationRow
     {
         const char* name;
@@ -902,6 +912,13 @@ TEST(VhICCOutputProfileSections, SampleImageConversionsAndSeparations)
                "Converted (7CLR, Colorimetric+BPC)"},
               sevenSeparations),
          "245.00", true},
+        // More than four inks get the Lab preview.
+        {"five inks", five, "ramp.tif", nullptr, nullptr, true,
+         {"Original (RGB)", "Converted (Lab-Preview, Perceptual)", "Converted (5CLR, Perceptual)",
+          "Converted (Lab-Preview, Colorimetric+BPC)", "Converted (5CLR, Colorimetric+BPC)",
+          "CMY (Perceptual)", "5CLR_4 (Perceptual)", "5CLR_1 (Perceptual)", "5CLR_2 (Perceptual)",
+          "5CLR_3 (Perceptual)", "5CLR_5 (Perceptual)"},
+         "245.00", true},
         // A link converts only images of its source space, and has no colorimetric pictures.
         {"device link from RGB", LutProfile("srgb_fogra29_v4.icc"), "ramp.tif", nullptr, nullptr,
          false, with({"Original (RGB)", "Converted (CMYK, Perceptual)"}, cmykSeparations),
@@ -912,6 +929,11 @@ TEST(VhICCOutputProfileSections, SampleImageConversionsAndSeparations)
         {"seven-ink link", sevenLink, "ramp.tif", nullptr, nullptr, false,
          with({"Original (RGB)", "Converted (7CLR, Perceptual)"}, sevenSeparations), "245.00",
          true},
+        {"seven-ink link with its destination", sevenLinkTo, "ramp.tif", nullptr, nullptr, false,
+         with({"Original (RGB)", "Converted (Lab-Preview, Perceptual)",
+               "Converted (7CLR, Perceptual)"},
+              sevenSeparations),
+         "245.00", true},
         {"CIE image", LutProfile("fogra39_intents_v2.icc"), "lab8.tif", nullptr, nullptr, false,
          with({"Original (Lab)", "Converted (CMYK, Perceptual)",
                "Converted (CMYK, Colorimetric+BPC)"},
@@ -925,12 +947,14 @@ TEST(VhICCOutputProfileSections, SampleImageConversionsAndSeparations)
         SCOPED_TRACE(row.name);
         const std::vector<ReportCall> calls = RecordReport(
             row.profile, SampleImageOptions(folder, row.separation, {row.image}, row.imageSize));
+        const std::vector<ReportCall> texts = SectionCallsTagged(calls, "DrawText");
         std::vector<std::string> captions;
-        for (const ReportCall& call : SectionCallsTagged(calls, "DrawText"))
+        for (const ReportCall& call : texts)
             captions.push_back(call[1]);
         EXPECT_EQ(captions, row.captions);
         EXPECT_EQ(HasSectionText(SectionTexts(calls), "Source Profile: "), row.sourceProfile);
-        // Each picture in a graphic 20 points higher than the picture, placed below the last;
+        // Each picture in a graphic 20 points higher than the picture, its caption in the band
+        // above it, placed below the last;
         // with two a row the even ones go left and the odd ones right of them.
         const std::vector<ReportCall> graphics = SectionCallsTagged(calls, "BeginGraphic");
         const std::vector<ReportCall> ends = SectionCallsTagged(calls, "EndGraphic");
@@ -946,6 +970,8 @@ TEST(VhICCOutputProfileSections, SampleImageConversionsAndSeparations)
             EXPECT_EQ(graphics[i][2], height);
             EXPECT_EQ(graphics[i][3], row.twoPerRow ? (i % 2 ? "-3.00" : "-2.00") : "-1.00");
             EXPECT_EQ(graphics[i][4], "-4.00");
+            EXPECT_EQ(texts[i][2], "0.00");
+            EXPECT_EQ(texts[i][3], VhString::Format("%.2f", std::atof(height.c_str()) - 20).CStr());
             const bool sharesRow = row.twoPerRow && i % 2 == 0 && i + 1 < graphics.size();
             EXPECT_EQ(ends[i][1], sharesRow ? "0" : "2");
         }
@@ -1047,6 +1073,38 @@ std::string SampleImageLabPixels()
     return input;
 }
 
+// Records the width of each picture's graphic and the page area's width.
+class SampleImagePageWriter : public VhPDFWriter
+{
+public:
+    // Only the pictures' graphics, 20 points higher than a 40 x 30 picture.
+    void BeginGraphic(double width, double height, double x, double y) override
+    {
+        if (height == std::floor(width * 30 / 40) + 20) widths.push_back(width);
+        area = RightEdge() - LeftEdge();
+        VhPDFWriter::BeginGraphic(width, height, x, y);
+    }
+    std::vector<double> widths;
+    double area = 0;
+};
+
+// "Page" in a PDF: a picture wider than high fills the page area's width.
+TEST(VhICCOutputProfileSections, PageWideSampleImagesInThePDF)
+{
+    PDFInstallFilterHooks();
+    const std::filesystem::path folder = SampleImageFolder();
+    VhProfileTestTools::InstalledProfiles installed(VhTestFolder() / "installed");
+    std::filesystem::create_directories(VhTestFolder() / "installed");
+    VhObjectPtr<SampleImagePageWriter> writer(new SampleImagePageWriter, true);
+    VhICCOutputProfileTest report(writer.Get(),
+                                  SampleImageOptions(folder, "false", {"ramp.tif"}, "Page"));
+    report.Run(VhProfileTestTools::SpecOf(LutProfile("fogra29_v2.icc")), VhFileSpec());
+    ASSERT_EQ(writer->widths.size(), 3u);
+    EXPECT_GT(writer->area, 300.0);
+    for (double width : writer->widths)
+        EXPECT_NEAR(width, std::floor(writer->area), 1.0);
+}
+
 TEST(VhICCOutputProfileSections, SampleImagesInThePDF)
 {
     PDFInstallFilterHooks();
@@ -1076,7 +1134,8 @@ TEST(VhICCOutputProfileSections, SampleImagesInThePDF)
          {"icc", "icc", "icc", "icc", "gray", "gray", "gray", "gray"}, true},
         // Far beyond the printer's gamut, where most Lab samples lie, the sampled colorimetric
         // pictures of the engine and of LittleCMS part by up to 40 of 255 (their transforms
-        // agree): only the perceptual picture.
+        // agree): the colorimetric picture need only lie nearer LittleCMS's colorimetric than
+        // its perceptual one.
         {"lab8.tif", "*Lab2", SampleImageLabPixels(), {}, false},
     };
     for (const SampleImagePDFRow& row : rows)
@@ -1123,11 +1182,22 @@ TEST(VhICCOutputProfileSections, SampleImagesInThePDF)
             size_t picture;
             const char* transiccFlags;
         };
+        const auto oracle = [&](const char* flags)
+        {
+            const VhCommandResult result =
+                VhRunCommand(std::string("transicc -n ") + flags + " -i " +
+                             VhQuoted(row.transiccInput) + " -o " + VhQuoted(profile) + " < " +
+                             VhQuoted(inputFile));
+            std::istringstream expected(result.output);
+            std::vector<double> reference;
+            for (double v; expected >> v;)
+                reference.push_back(v * 255 / 100);
+            return reference;
+        };
         for (const SampleIntentRow& intent : {SampleIntentRow{"perceptual", 1, "-t0"},
                                               SampleIntentRow{"colorimetric with BPC", 2, "-t1 -b"}})
         {
             SCOPED_TRACE(intent.name);
-            if (intent.picture == 2 && !row.colorimetric) continue;
             const VhCommandResult converted =
                 VhRunCommand("qpdf --show-object=" + objects[intent.picture] +
                              " --filtered-stream-data " + VhQuoted(pdf) + " | od -An -tu1 -v");
@@ -1135,19 +1205,20 @@ TEST(VhICCOutputProfileSections, SampleImagesInThePDF)
             std::vector<int> values;
             for (int v; got >> v;)
                 values.push_back(v);
-            const VhCommandResult oracle =
-                VhRunCommand(std::string("transicc -n ") + intent.transiccFlags + " -i " +
-                             VhQuoted(row.transiccInput) + " -o " + VhQuoted(profile) + " < " +
-                             VhQuoted(inputFile));
-            std::istringstream expected(oracle.output);
-            std::vector<double> reference;
-            for (double v; expected >> v;)
-                reference.push_back(v * 255 / 100);
+            const std::vector<double> reference = oracle(intent.transiccFlags);
             ASSERT_EQ(values.size(), reference.size());
-            double worst = 0;
+            double worst = 0, mean = 0, perceptualMean = 0;
+            const std::vector<double> perceptual = oracle("-t0");
             for (size_t i = 0; i < values.size(); ++i)
+            {
                 worst = std::max(worst, std::fabs(values[i] - reference[i]));
-            EXPECT_LE(worst, 2.0);
+                mean += std::fabs(values[i] - reference[i]) / double(values.size());
+                perceptualMean += std::fabs(values[i] - perceptual[i]) / double(values.size());
+            }
+            if (intent.picture == 1 || row.colorimetric)
+                EXPECT_LE(worst, 2.0);
+            else
+                EXPECT_LT(mean + 3.0, perceptualMean);
             RecordProperty(std::string("WorstPixel ") + row.image + " " + intent.name,
                            std::to_string(worst));
         }
