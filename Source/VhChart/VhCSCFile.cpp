@@ -1,6 +1,7 @@
 #include "VhCSCFile.h"
 
 #include "VhBuffer.h"
+#include "VhCLocale.h"
 #include "VhError.h"
 #include "VhFile.h"
 #include "VhFileSpec.h"
@@ -9,12 +10,10 @@
 #include "VhColorTrafo.h"
 #include "VhXStream.h"
 
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-#include <locale.h>
 #include <utility>
 #include <vector>
 
@@ -25,12 +24,6 @@ constexpr int32_t kLineSize = 9999;
 const char* const kColumnNames[] = {"cyan", "magenta", "yellow", "black", "red", "green", "blue",
                                     "l",    "a",       "b",      "x",     "y",   "z"};
 
-locale_t CLocale()
-{
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    return locale;
-}
-
 // The numbers of a data line up to the first that does not scan, in the C locale.
 VhVector ParseNumbers(const VhString& text)
 {
@@ -39,7 +32,7 @@ VhVector ParseNumbers(const VhString& text)
     for (;;)
     {
         char* end = nullptr;
-        const double value = strtod_l(p, &end, CLocale());
+        const double value = strtod_l(p, &end, VhCLocale());
         if (end == p || !std::isfinite(value)) break;
         values.push_back(value);
         p = end;

@@ -1,5 +1,6 @@
 #include "VhIT8Reader.h"
 
+#include "VhCLocale.h"
 #include "VhDataBase.h"
 #include "VhDebug.h"
 #include "VhError.h"
@@ -8,12 +9,10 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <locale.h>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -88,12 +87,6 @@ int32_t WavelengthChannel(const VhString& field)
             lowest = channel;
     }
     return lowest;
-}
-
-locale_t CLocale()
-{
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    return locale;
 }
 
 // Equal but for the case of A-Z. Folding keeps the length, so a length that differs settles it:
@@ -994,7 +987,7 @@ double IT8Parser::Value(char* text, int32_t length)
         if (!read)
         {
             char* end = nullptr;
-            m_Value = strtod_l(text, &end, CLocale());
+            m_Value = strtod_l(text, &end, VhCLocale());
             read = end != text;
         }
         if (!read || !std::isfinite(m_Value))

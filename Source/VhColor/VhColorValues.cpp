@@ -1,5 +1,6 @@
 #include "VhColorValues.h"
 
+#include "VhCLocale.h"
 #include "VhColorTrafo.h"
 #include "VhError.h"
 #include "VhSpectral.h"
@@ -10,32 +11,12 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <locale.h>
 
 namespace
 {
 constexpr VhColorType TypeRGB = VhColorTypeRGB;
 constexpr VhColorType TypeCMY = VhColorTypeCMY;
 constexpr VhColorType TypeGray = VhColorTypeGray;
-
-// Reads numbers in the C locale whatever the user's locale is.
-locale_t CLocale()
-{
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    return locale;
-}
-
-class CLocaleScope
-{
-public:
-    CLocaleScope() : m_Previous(uselocale(CLocale())) {}
-    ~CLocaleScope() { uselocale(m_Previous); }
-    CLocaleScope(const CLocaleScope&) = delete;
-    CLocaleScope& operator=(const CLocaleScope&) = delete;
-
-private:
-    locale_t m_Previous;
-};
 
 VhVector Filled(VhColorType type, int32_t n, double value)
 {
@@ -348,7 +329,8 @@ VhVector VhParseColor(VhColorType type, const VhString& text, bool strict)
     if (n <= 0) return VhVector();
     VhVector v(n, type);
     const char* p = numbers.CStr();
-    CLocaleScope cLocale;
+    // Numbers are read in the C locale whatever the user's locale is.
+    const VhCLocaleScope cLocale;
     for (int32_t i = 0; i < n; ++i)
     {
         float value = 0.0f;

@@ -1,5 +1,6 @@
 #include "VhString.h"
 
+#include "VhCLocale.h"
 #include "VhError.h"
 #include "VhMemoryCache.h"
 #include "VhObject.h"
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 #include <new>
 #include <string>
 #include <utility>
@@ -18,25 +18,6 @@ namespace
 {
 constexpr int32_t FormatBufferSize = 4096;
 constexpr int32_t FormatMaxLength = FormatBufferSize - 2;
-
-locale_t CLocale()
-{
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    return locale ? locale : LC_GLOBAL_LOCALE;
-}
-
-// Numbers are formatted and read in the C locale whatever the program's locale is.
-class CLocaleScope
-{
-public:
-    CLocaleScope() : m_Previous(uselocale(CLocale())) {}
-    ~CLocaleScope() { uselocale(m_Previous); }
-    CLocaleScope(const CLocaleScope&) = delete;
-    CLocaleScope& operator=(const CLocaleScope&) = delete;
-
-private:
-    locale_t m_Previous;
-};
 
 int32_t FoldSigned(char c)
 {
@@ -593,11 +574,11 @@ int64_t VhString::ToInt64() const
 
 double VhString::ToDouble() const
 {
-    if (!std::strchr(CStr(), ',')) return strtod_l(CStr(), nullptr, CLocale());
+    if (!std::strchr(CStr(), ',')) return strtod_l(CStr(), nullptr, VhCLocale());
     VhString copy(CStr());
     char* text = copy.GetBuffer();
     *std::strchr(text, ',') = '.';
-    return strtod_l(text, nullptr, CLocale());
+    return strtod_l(text, nullptr, VhCLocale());
 }
 
 bool VhString::ToBool() const
@@ -719,7 +700,7 @@ void PutString(FormatOutput& out, const char* text, bool leftAlign, bool zeroPad
 VhString VhString::FormatV(const char* format, va_list args)
 {
     if (!format) VH_THROW(VhArgErr);
-    const CLocaleScope cLocale;
+    const VhCLocaleScope cLocale;
     FormatOutput out;
     ArgumentList arguments(args);
     va_list& list = arguments.list;
