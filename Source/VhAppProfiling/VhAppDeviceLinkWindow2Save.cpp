@@ -3,6 +3,7 @@
 #include "AmbriskEngineApi.h"
 #include "VhAppICCProfilerWindow2.h"
 #include "VhBatchJobQueue.h"
+#include "VhBlackGenerationGraph.h"
 #include "VhColorException.h"
 #include "VhColorTrafo.h"
 #include "VhColorValues.h"
@@ -19,7 +20,6 @@
 #include "VhRenderingIntent.h"
 #include "VhXYZTrafoBase.h"
 
-#include <array>
 #include <memory>
 
 namespace
@@ -37,13 +37,6 @@ VhVector LinkCompressionLab(const double (&values)[3])
     return VhVector(3, VhColorTypeLab, values[0], values[1], values[2]);
 }
 
-std::array<double, 16> LinkSeparationInks(void* separation, double amount)
-{
-    const double in[3] = {amount, amount, amount};
-    std::array<double, 16> out{};
-    VhDoTrafo(separation, in, out.data());
-    return out;
-}
 } // namespace
 
 void VhAppDeviceLinkWindow2::SaveProfile(const VhString& fileName, int32_t folderChoice,
@@ -87,27 +80,15 @@ void VhAppDeviceLinkWindow2::DrawBlackGenerationGraph()
             const bool schematic = m_DlType == 2 || m_DlType == 3 || IsMcMaxK();
             for (int32_t channel = 0; channel < 4; ++channel)
             {
-                const VhVector rgb =
-                    VhConvertColor(VhColorTypeRGB, VhChannelColor(VhColorTypeCMYK, channel));
-                script +=
-                    VhString::Format("c %d %d %d\n", static_cast<int32_t>(rgb[0]),
-                                     static_cast<int32_t>(rgb[1]), static_cast<int32_t>(rgb[2]));
+                script += VhBlackGraphChannelColor(channel);
                 if (schematic)
                 {
-                    const double y = LinkSeparationInks(handles.separation, 100.0)[channel] * 0.01;
-                    script += "m 0 0\n";
+                    const double y = VhSeparationInks(handles.separation, 100.0)[channel] * 0.01;
                     // Minimum black (3) drawn from the knee up for C, M, Y; the others for black.
-                    const bool rising = (m_DlType == 3) == (channel < 3);
-                    script += rising ? VhString::Format("l .8 %f\n", y) : VhString("l 0.8 0\n");
-                    script += VhString::Format("l 1 %f\n", y);
+                    script += VhBlackGraphKneeCurve(y, (m_DlType == 3) == (channel < 3));
                 }
                 else
-                {
-                    for (int32_t j = 0; j <= 100; ++j)
-                        script += VhString::Format(
-                            "%s %f %f\n", j == 0 ? "m" : "l", j * 0.01,
-                            LinkSeparationInks(handles.separation, j)[channel] * 0.01);
-                }
+                    script += VhBlackGraphSampledCurve(handles.separation, channel);
             }
         }
     }

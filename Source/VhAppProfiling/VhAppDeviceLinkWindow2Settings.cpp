@@ -38,15 +38,6 @@ bool DeviceLinkZeroBlackType(int32_t linkType)
 {
     return linkType == 1 || linkType == 8 || linkType == 9 || linkType == 13 || linkType == 14;
 }
-
-// The values of a black point as inkMax writes them.
-VhString DeviceLinkPointText(const VhVector& point)
-{
-    VhString values;
-    for (int32_t i = 0; i < point.GetSize(); ++i)
-        values += VhString::Format("%3.0f ", point[i]);
-    return values.Trim(" ", false, true);
-}
 } // namespace
 
 void VhAppDeviceLinkWindow2::ResetSettings()
@@ -248,7 +239,7 @@ void VhAppDeviceLinkWindow2::SaveWindowState()
 
 void VhAppDeviceLinkWindow2::WriteInkMax(const VhString& modeName)
 {
-    m_InkMax = DeviceLinkPointText(m_BlackPoint) + " " + modeName;
+    m_InkMax = VhInkMaxText(m_BlackPoint, modeName);
 }
 
 void VhAppDeviceLinkWindow2::NormalizeBlackPoint()
@@ -287,7 +278,7 @@ void VhAppDeviceLinkWindow2::SetProfileBlackPoint(const VhVector& blackPoint, do
     if (m_InkMax.Find("Profile") < 0 || m_ProfileBlackPoint.GetType() != m_DstType ||
         m_DstType == 0)
         return;
-    m_InkMax = DeviceLinkPointText(m_ProfileBlackPoint) + " Profile";
+    m_InkMax = VhInkMaxText(m_ProfileBlackPoint, "Profile");
     m_InkTotal = DeviceLinkReal(m_ProfileInkTotal);
     m_BlackTAC = "";
     NormalizeBlackPoint();
@@ -319,7 +310,7 @@ void VhAppDeviceLinkWindow2::QueryBlackPoint(VhVector& lab, double& totalInk)
         if (VhReadProfilerOptionText(handles.profiler, ".LastBlackTAC", total))
             totalInk = VhAppICCProfilerWindow2::ReadNumber(total);
         VhNormalizeInkMax(color, totalInk, true);
-        m_InkMax = DeviceLinkPointText(color) + " " + suffix;
+        m_InkMax = VhInkMaxText(color, suffix);
     }
     m_BlackPoint = VhAppICCProfilerWindow2::ReadNumbers(m_InkMax);
     lab = VhReadProfilerBlackPointLab(handles.profiler);

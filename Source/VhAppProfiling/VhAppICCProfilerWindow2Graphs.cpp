@@ -1,6 +1,7 @@
 #include "VhAppICCProfilerWindow2.h"
 
 #include "AmbriskEngineApi.h"
+#include "VhBlackGenerationGraph.h"
 #include "VhColorTrafo.h"
 #include "VhColorValues.h"
 #include "VhColors.h"
@@ -8,29 +9,14 @@
 #include "VhError.h"
 #include "VhObjectPtr.h"
 #include "VhProfilerHandles.h"
+#include "VhProfilingSaveTools.h"
 #include "VhRenderingIntent.h"
 #include "VhSpline.h"
 
 #include <algorithm>
-#include <array>
 
 namespace
 {
-// The separation's inks for equal amounts of the three chromatic inks.
-std::array<double, 16> SeparationInks(void* separation, double amount)
-{
-    const double in[3] = {amount, amount, amount};
-    std::array<double, 16> out{};
-    VhDoTrafo(separation, in, out.data());
-    return out;
-}
-
-// "m x y" for the first sample of a curve, "l x y" for the others.
-VhString GraphCurvePoint(int32_t k, double x, double y)
-{
-    return VhString::Format("%s %f %f\n", k == 0 ? "m" : "l", x, y);
-}
-
 // Reference and rendered gamut of the compression graph: black, white and two saturated colours.
 constexpr double CompressionSource[4][3] = {
     {15.0, -2.0, -2.0}, {85.0, -10.0, -10.0}, {50.0, -60.0, -60.0}, {60.0, 60.0, 60.0}};
@@ -59,37 +45,23 @@ void VhAppICCProfilerWindow2::DrawBlackGenerationGraph()
         // The graph shows the locked black point of the settings.
         const VhVector inkMax = ReadNumbers(m_InkMax);
         if (inkMax.GetSize() >= 4)
-        {
-            VhString locked;
-            for (int32_t i = 0; i < 4; ++i)
-                locked += VhString::Format("%3.0f ", inkMax[i]);
             SetProfilerOption(handles.profiler, "InkMax",
-                              locked.Trim(" ", false, true) + VhString(" Lock"));
-        }
+                              VhInkMaxText(VhVector(4, VhColorTypeCMYK, inkMax.GetData()), "Lock"));
         handles.separation = VhGetProfilerSeparation(handles.profiler, 0);
         if (handles.separation)
         {
             const bool mcMaxK = IsMcMaxK();
             for (int32_t channel = 0; channel < 4; ++channel)
             {
-                const VhVector rgb =
-                    VhConvertColor(VhColorTypeRGB, VhChannelColor(VhColorTypeCMYK, channel));
-                script +=
-                    VhString::Format("c %d %d %d\n", static_cast<int32_t>(rgb[0]),
-                                     static_cast<int32_t>(rgb[1]), static_cast<int32_t>(rgb[2]));
+                script += VhBlackGraphChannelColor(channel);
                 if (m_BlackGeneration == "MinK")
                 {
-                    const double y = SeparationInks(handles.separation, 100.0)[channel] * 0.01;
-                    script += "m 0 0\n";
-                    if (channel < 3)
-                        script += VhString::Format("l .8 %f\n", y);
-                    else
-                        script += "l 0.8 0\n";
-                    script += VhString::Format("l 1 %f\n", y);
+                    const double y = VhSeparationInks(handles.separation, 100.0)[channel] * 0.01;
+                    script += VhBlackGraphKneeCurve(y, channel < 3);
                 }
                 else if (m_BlackGeneration == "MaxK" || mcMaxK)
                 {
-                    const double y = SeparationInks(handles.separation, 100.0)[channel] * 0.01;
+                    const double y = VhSeparationInks(handles.separation, 100.0)[channel] * 0.01;
                     script += "m 0 0\n";
                     if (channel < 3)
                     {
@@ -107,7 +79,7 @@ void VhAppICCProfilerWindow2::DrawBlackGenerationGraph()
                         for (int32_t k = 0; k <= 100; ++k)
                         {
                             curve.Evaluate(sample, k / 100.0);
-                            script += GraphCurvePoint(k, sample[0], sample[1]);
+                            script += VhGraphCurvePoint(k, sample[0], sample[1]);
                         }
                     }
                     else
@@ -119,11 +91,7 @@ void VhAppICCProfilerWindow2::DrawBlackGenerationGraph()
                     }
                 }
                 else
-                {
-                    for (int32_t k = 0; k <= 100; ++k)
-                        script += GraphCurvePoint(
-                            k, k * 0.01, SeparationInks(handles.separation, k)[channel] * 0.01);
-                }
+                    script += VhBlackGraphSampledCurve(handles.separation, channel);
             }
         }
         if (m_Exceptions & 1) script += "c 0 0 0 \nps 3\np .999 .999\n";

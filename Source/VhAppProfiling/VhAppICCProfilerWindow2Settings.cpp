@@ -180,11 +180,7 @@ int32_t VhAppICCProfilerWindow2::InkMaxMode(int32_t fallback) const
 
 void VhAppICCProfilerWindow2::WriteInkMax(int32_t mode)
 {
-    VhString values;
-    for (int32_t i = 0; i < m_BlackPoint.GetSize(); ++i)
-        values += VhString::Format("%3.0f ", m_BlackPoint[i]);
-    values = values.Trim(" ", false, true);
-    m_InkMax = values + " " + VhAutoSeparation::AutoSeparationModeName(mode);
+    m_InkMax = VhInkMaxText(m_BlackPoint, VhAutoSeparation::AutoSeparationModeName(mode));
 }
 
 void VhAppICCProfilerWindow2::NormalizeBlackPoint()

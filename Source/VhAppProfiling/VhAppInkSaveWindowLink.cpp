@@ -198,10 +198,7 @@ void VhAppInkSaveWindow::SetupProfiler(void* profiler)
                              : VhDefaultColor(VhColorTypeCMYK, VhBlackAllInks);
         point = VhLimitInkSum(point, total, true);
         InkSaveLimitBlackPoint(point, total);
-        VhString values;
-        for (int32_t i = 0; i < point.GetSize(); ++i)
-            values += VhString::Format("%3.0f ", point[i]);
-        InkSaveOption(profiler, "InkMax", values.Trim(" ", false, true) + " Lock");
+        InkSaveOption(profiler, "InkMax", VhInkMaxText(point, "Lock"));
         InkSaveOption(profiler, "InkTotal", "200");
         InkSaveOption(profiler, "PreferBlackTAC", "1");
         InkSaveOption(profiler, "InkSaveTAC", m_InkTotal);

@@ -177,6 +177,14 @@ VhString VhBlackPointSummary(const VhVector& lab, const VhVector& blackPoint, do
     return text;
 }
 
+VhString VhInkMaxText(const VhVector& blackPoint, const VhString& modeName)
+{
+    VhString values;
+    for (int32_t i = 0; i < blackPoint.GetSize(); ++i)
+        values += VhString::Format("%3.0f ", blackPoint[i]);
+    return values.Trim(" ", false, true) + " " + modeName;
+}
+
 VhString VhNameWithoutPresetSuffix(const VhString& baseName, const VhString& presetName)
 {
     const VhString suffix = "_" + presetName;

@@ -72,3 +72,5 @@ VhVector VhReadProfilerBlackPointLab(void* profiler);
 // The summary of a black point the windows show (4128 with value1 1): its Lab, and with four and
 // more inks the total ink as "/ ~<n>% TAC".
 VhString VhBlackPointSummary(const VhVector& lab, const VhVector& blackPoint, double totalInk);
+// The "InkMax" option of a black point: its inks as "%3.0f " each, then the mode's name.
+VhString VhInkMaxText(const VhVector& blackPoint, const VhString& modeName);
