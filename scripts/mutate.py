@@ -15,6 +15,7 @@ import argparse
 import json
 import os
 import re
+import resource
 import shutil
 import signal
 import subprocess
@@ -113,12 +114,25 @@ def mutants(text, first, last):
                 yield start, m.end(3) - m.start(2), f"{m.group(3)}, {m.group(2)}"
 
 
-def run(command, timeout=None, env=None):
-    try:
-        return subprocess.run(command, cwd=ROOT, env=env, timeout=timeout,
-                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT).returncode
-    except subprocess.TimeoutExpired:
-        return -1
+# A mutant that allocates without end must not take the machine's memory from everyone else.
+MEMORY_LIMIT = 4 << 30
+
+
+def limit_memory():
+    resource.setrlimit(resource.RLIMIT_AS, (MEMORY_LIMIT, MEMORY_LIMIT))
+
+
+def run(command, timeout=None, env=None, limited=False):
+    # Its own process group, so a timeout stops the test programs ctest started, not only ctest.
+    with subprocess.Popen(command, cwd=ROOT, env=env, start_new_session=True,
+                          preexec_fn=limit_memory if limited else None,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) as process:
+        try:
+            return process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.wait()
+            return -1
 
 
 def target_tests(build, target):
@@ -180,7 +194,7 @@ def main():
         ctest = ["ctest", "--test-dir", str(build), "-j", str(args.jobs), "--stop-on-failure",
                  "-R", "^(" + "|".join(re.escape(n) for n in names) + ")$"]
         started = time.monotonic()
-        if run(ctest) != 0:
+        if run(ctest, limited=True) != 0:
             sys.exit(f"the tests of {args.target} fail unchanged")
         # A fault that loops forever counts as caught once it runs far past the clean run.
         limit = max(60.0, 5 * (time.monotonic() - started))
@@ -195,7 +209,7 @@ def main():
             source.write_text(mutated)
             if run(ninja, env=quiet) != 0:
                 continue
-            if run(ctest, timeout=limit) == 0:
+            if run(ctest, timeout=limit, limited=True) == 0:
                 line_start = original.rfind("\n", 0, offset) + 1
                 line_end = original.find("\n", offset + length)
                 line_end = len(original) if line_end < 0 else line_end
