@@ -23,6 +23,7 @@
 #include "VhSeparationByName.h"
 #include "VhSystem.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -108,6 +109,46 @@ VhRefArray<VhFileSpec> DeviceLinkSpecs(const VhProfileList& list)
     return specs;
 }
 
+// Where a list opens while nothing of it is chosen: the first profile that makes a link of the
+// default kind, an RGB or CMYK source, a CMYK output profile as destination; else its first
+// profile; entry 0 when it holds none.
+int32_t DeviceLinkStartEntry(const VhRefArray<VhFileSpec>& list, bool source)
+{
+    int32_t first = -1;
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+    {
+        const VhFileSpec& entry = list.PeekAt(i);
+        if (VhIsProfileListSeparator(entry)) continue;
+        if (first < 0) first = i;
+        try
+        {
+            VhICCProfile profile;
+            profile.ReadFile(entry, VhICCReadHeader);
+            const auto& header = static_cast<const VhICCProfile&>(profile).GetHeader();
+            const auto space = static_cast<VhColorType>(header.colorSpace);
+            if (source ? space == VhColorTypeRGB || space == VhColorTypeCMYK
+                       : space == VhColorTypeCMYK && header.deviceClass == VhFourCC("prtr"))
+                return i;
+        }
+        catch (const VhError& error)
+        {
+            VhDebugPrintf(3, "Device link list %s: %s\n", entry.GetPath().CStr(), error.GetText());
+        }
+    }
+    return first < 0 ? 0 : first;
+}
+
+// A separator names no profile: its choice moves to the next profile below it, or the last one
+// above when none follows; -1 when the list holds no profile.
+int32_t DeviceLinkChosenEntry(const VhRefArray<VhFileSpec>& list, int32_t index)
+{
+    for (int32_t i = index; i < list.GetCount(); ++i)
+        if (!VhIsProfileListSeparator(list.PeekAt(i))) return i;
+    for (int32_t i = index - 1; i >= 0; --i)
+        if (!VhIsProfileListSeparator(list.PeekAt(i))) return i;
+    return -1;
+}
+
 bool BeginsWithTolmar(const VhString& name)
 {
     return name.Left(6).CompareNoCase("tolmar") == 0;
@@ -171,6 +212,9 @@ void VhAppDeviceLinkWindow2::InitControls()
 {
     Supports(VhICCProfilerOption, 3, VhGlobalDataGetBool("KelvanorOEM", false, false));
     FillProfileLists();
+    // The pair the lists open on sets the colour types the preset list is chosen by.
+    ListedLinkEnd(true);
+    ListedLinkEnd(false);
     ReloadPresetList();
     UpdateControls();
 }
@@ -389,28 +433,31 @@ uint32_t VhAppDeviceLinkWindow2::UpdateAutoExceptions()
     return m_Exceptions;
 }
 
+int32_t VhAppDeviceLinkWindow2::ListedLinkEnd(bool source)
+{
+    const VhRefArray<VhFileSpec>& list = source ? m_SrcProfileList : m_DstProfileList;
+    const VhFileSpec& end = source ? m_SrcProfile : m_DstProfile;
+    int32_t index = VhFindPathInList(list, end.GetPath(), true);
+    if (index < 0) index = VhFindFileNameInList(list, end.GetFileName());
+    if (index >= 0 || list.GetCount() == 0) return std::max(index, 0);
+    index = DeviceLinkStartEntry(list, source);
+    if (source)
+        SetSourceProfile(list.PeekAt(index));
+    else
+        SetDestinationProfile(list.PeekAt(index));
+    return index;
+}
+
 void VhAppDeviceLinkWindow2::UpdateControls()
 {
     const bool maxK = IsMcMaxK();
     UpdateAutoExceptions();
 
-    int32_t index = VhFindPathInList(m_SrcProfileList, m_SrcProfile.GetPath(), true);
-    if (index < 0) index = VhFindFileNameInList(m_SrcProfileList, m_SrcProfile.GetFileName());
-    if (index < 0)
-    {
-        if (m_SrcProfileList.GetCount() > 0) SetSourceProfile(m_SrcProfileList.PeekAt(0));
-        index = 0;
-    }
+    int32_t index = ListedLinkEnd(true);
     if (m_SrcProfileList.GetCount() > 0)
         SendToWindow(VhDeviceLinkICCSrc, index, "", static_cast<int32_t>(m_SrcType));
 
-    index = VhFindPathInList(m_DstProfileList, m_DstProfile.GetPath(), true);
-    if (index < 0) index = VhFindFileNameInList(m_DstProfileList, m_DstProfile.GetFileName());
-    if (index < 0)
-    {
-        if (m_DstProfileList.GetCount() > 0) SetDestinationProfile(m_DstProfileList.PeekAt(0));
-        index = 0;
-    }
+    index = ListedLinkEnd(false);
     if (m_DstProfileList.GetCount() > 0)
         SendToWindow(VhDeviceLinkICCDst, index, "", static_cast<int32_t>(m_DstType));
 
@@ -572,6 +619,8 @@ void VhAppDeviceLinkWindow2::HandleProfileChoice(const VhCommMessage& message, b
     if (index >= list.GetCount())
         VH_THROW_MSG(VhIndexError,
                      VhString::Format("There is no profile at list position %d", index).CStr());
+    index = DeviceLinkChosenEntry(list, index);
+    if (index < 0) return;
     SendToWindow(source ? VhDeviceLinkICCSrc : VhDeviceLinkICCDst, index, "");
     if (source)
         SetSourceProfile(list.PeekAt(index));

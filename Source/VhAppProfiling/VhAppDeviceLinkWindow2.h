@@ -97,6 +97,9 @@ protected:
     void HandleIdle() override;
     void Debounce();
     void HandleProfileChoice(const VhCommMessage& message, bool source);
+    // The list position of the chosen source or destination; one that is not listed gives way to
+    // the profile the list opens on.
+    int32_t ListedLinkEnd(bool source);
     void HandleCorrectionChoice(const VhCommMessage& message);
     void HandleOption(const VhCommMessage& message) override;
     void HandleSampleInfo(int32_t index);

@@ -172,7 +172,7 @@ void VhProfileList::AddFileInfo(const VhFileInfo& info, bool allowDuplicates)
 bool VhProfileList::IsSeparator(int32_t index) const
 {
     if (index < 0 || index >= GetCount()) return false;
-    return PeekAt(index).GetDirectory().Find(VhProfileListSeparatorLine) >= 0;
+    return VhIsProfileListSeparator(PeekAt(index));
 }
 
 void VhProfileList::SetFromDataBase(const VhDataBase* dataBase)
@@ -181,6 +181,11 @@ void VhProfileList::SetFromDataBase(const VhDataBase* dataBase)
     if (!dataBase) return;
     for (int32_t i = 0; i < dataBase->GetCount(); ++i)
         Append(VhFileInfo(dataBase->GetValueAt(i)));
+}
+
+bool VhIsProfileListSeparator(const VhFileSpec& entry)
+{
+    return entry.GetDirectory().Find(VhProfileListSeparatorLine) >= 0;
 }
 
 void VhAddProfileListFile(VhProfileList& list, const VhFileSpec& spec, bool allowDuplicates)

@@ -36,6 +36,8 @@ public:
 
 // The 23 dashes of a separator line.
 extern const char* const VhProfileListSeparatorLine;
+// A separator entry names no profile: its folder is the dashed line.
+bool VhIsProfileListSeparator(const VhFileSpec& entry);
 
 void VhAddProfileListFile(VhProfileList& list, const VhFileSpec& spec, bool allowDuplicates);
 // An empty caption adds a plain separator unless the list is empty or ends with one; a caption

@@ -138,6 +138,7 @@ public:
     using VhAppDeviceLinkWindow2::m_CompensateTAC;
     using VhAppDeviceLinkWindow2::m_CorrectionProfile;
     using VhAppDeviceLinkWindow2::m_DlType;
+    using VhAppDeviceLinkWindow2::m_DstProfile;
     using VhAppDeviceLinkWindow2::m_DstType;
     using VhAppDeviceLinkWindow2::m_Exceptions;
     using VhAppDeviceLinkWindow2::m_FirstPrintingDot;
@@ -150,6 +151,7 @@ public:
     using VhAppDeviceLinkWindow2::m_Rendering2;
     using VhAppDeviceLinkWindow2::m_RenderingMergeFactor;
     using VhAppDeviceLinkWindow2::m_ReplaceCMY;
+    using VhAppDeviceLinkWindow2::m_SrcProfile;
     using VhAppDeviceLinkWindow2::m_SrcType;
 };
 
@@ -979,21 +981,104 @@ TEST_F(VhDeviceLinkWindowTest, TheBatchRoadQueuesOneJob)
     }
 }
 
-// A save asked while the window offers none (no pair of profiles chosen) is refused with the
+// A save asked while the window offers none (no pair of profiles to choose) is refused with the
 // reason, not queued as a job that fails on the grids.
 TEST_F(VhDeviceLinkWindowTest, ASaveWithoutAPairOfProfilesIsRefusedWithTheReason)
 {
     const GlobalSetting batch("BatchProfiling", "1");
     RecordingQueue queue;
+    const fs::path empty = VhTestFolder() / "linklists" / "none";
+    fs::create_directories(empty);
+    VhRefArray<VhFileSpec> folders;
+    folders.Append(VhFileSpec(VhString(empty.string().c_str())));
+    VhProfileListMgr::Instance()->SetFolders(folders);
+    VhProfileListMgr::Instance()->SetSystemFolders(VhRefArray<VhFileSpec>());
+    VhProfileListMgr::Instance()->SetDirty(true);
+    ui.messages.clear();
+    auto* bare = new VhAppDeviceLinkWindow2();
+    bare->OpenWindow(0);
     EXPECT_EQ(EnableState(LinkSave), "0");
-    const VhError refused = ErrorOf(LinkSave, 0, "", 0);
+    const VhError refused = VhErrorOf(
+        [&]
+        { VhCommObject::Broadcast(VhCommMessage(LinkSave, bare->GetHandle(), 0, "", 0)); });
     EXPECT_EQ(refused.GetCode(), VhNotFound);
     EXPECT_TRUE(VhTestContains(refused.GetText(), "needs its source and destination profiles"))
         << refused.GetText();
     EXPECT_TRUE(queue.jobs.empty());
+    VhCommObject::Broadcast(VhCommMessage(1101, bare->GetHandle(), 0, "", 0));
+    VhProfileListMgr::DestroyInstance();
+
     ChoosePair("FOGRA29L.icc", "TR003.icc");
     EXPECT_EQ(ErrorOf(LinkSave, 0, "", 0).GetCode(), 0);
     EXPECT_EQ(queue.jobs.size(), 1u);
+}
+
+namespace
+{
+// The colour space and class of a listed profile as LittleCMS reads them.
+std::pair<cmsColorSpaceSignature, cmsProfileClassSignature> LcmsKind(const VhFileSpec& entry)
+{
+    cmsHPROFILE profile = cmsOpenProfileFromFile(entry.GetPath().CStr(), "r");
+    if (!profile) return {cmsSigXYZData, cmsSigLinkClass};
+    const auto kind = std::make_pair(cmsGetColorSpace(profile), cmsGetDeviceClass(profile));
+    cmsCloseProfile(profile);
+    return kind;
+}
+} // namespace
+
+// Opened, both lists show a profile, never a group's separator line: the first RGB or CMYK
+// source and the first CMYK output profile, so the pair makes a link and can be saved at once.
+// A separator chosen gives way to the profile below it, or above it at the list's end.
+TEST_F(VhDeviceLinkWindowTest, TheListsOpenOnAPairThatMakesALinkAndNeverOnASeparator)
+{
+    const VhRefArray<VhFileSpec>& sources = window->GetSourceList();
+    const VhRefArray<VhFileSpec>& destinations = window->GetDestinationList();
+    int32_t firstSource = -1;
+    int32_t firstDestination = -1;
+    for (int32_t i = 0; i < sources.GetCount(); ++i)
+    {
+        const auto [space, kind] = LcmsKind(sources.PeekAt(i));
+        if (firstSource < 0 && (space == cmsSigRgbData || space == cmsSigCmykData)) firstSource = i;
+        if (firstDestination < 0 && space == cmsSigCmykData && kind == cmsSigOutputClass)
+            firstDestination = i;
+    }
+    ASSERT_GE(firstSource, 0);
+    ASSERT_GE(firstDestination, 0);
+    EXPECT_EQ(Last(LinkSrc).value1, firstSource);
+    EXPECT_EQ(Last(LinkDst).value1, firstDestination);
+    EXPECT_EQ(VhTestStr(window->m_SrcProfile.GetPath()),
+              VhTestStr(sources.PeekAt(firstSource).GetPath()));
+    EXPECT_EQ(VhTestStr(window->m_DstProfile.GetPath()),
+              VhTestStr(destinations.PeekAt(firstDestination).GetPath()));
+    EXPECT_EQ(EnableState(LinkSave), "1");
+    EXPECT_EQ(EnableState(LinkPreset), "1");
+
+    struct SeparatorRow
+    {
+        const char* name;
+        int32_t separator;
+        int32_t chosen;
+    };
+    int32_t last = -1;
+    for (int32_t i = 0; i < sources.GetCount(); ++i)
+        if (!VhIsProfileListSeparator(sources.PeekAt(i))) last = i;
+    ASSERT_TRUE(VhIsProfileListSeparator(sources.PeekAt(0)));
+    ASSERT_TRUE(VhIsProfileListSeparator(sources.PeekAt(sources.GetCount() - 1)));
+    ASSERT_GT(last, 0);
+    const SeparatorRow rows[] = {
+        {"first group's line", 0, 1},
+        {"line at the end", sources.GetCount() - 1, last},
+    };
+    for (const SeparatorRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        ui.messages.clear();
+        Send(LinkSrc, row.separator);
+        EXPECT_EQ(Last(LinkSrc).value1, row.chosen);
+        EXPECT_EQ(VhTestStr(window->m_SrcProfile.GetPath()),
+                  VhTestStr(sources.PeekAt(row.chosen).GetPath()));
+        EXPECT_NE(window->m_SrcType, 0u);
+    }
 }
 
 // Lists of other profile sets: none at all, and the partner edition's.

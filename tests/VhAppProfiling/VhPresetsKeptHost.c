@@ -18,11 +18,13 @@ enum
     kQuit = 12
 };
 
+/* The link window opens on a pair of installed profiles: its preset takes any device pair. */
 static const char* const kKeptPresets =
     "ProfilingPresets =\n{\n"
     "\tA =\n\t{\n\t\tName = A\n\t\tReadOnly = 1\n\t\tSrcType = CMYK\n\t\tDstType = Lab\n"
     "\t\tInkMax = 80 70 70 80 Lock\n\t\tInkTotal = 300\n\t\tBlackTAC = 300\n\t}\n"
-    "\tL =\n\t{\n\t\tName = L\n\t\tReadOnly = 1\n\t\tRendering = 3\n\t}\n"
+    "\tL =\n\t{\n\t\tName = L\n\t\tReadOnly = 1\n\t\tSrcType = DevSpace\n"
+    "\t\tDstType = DevSpace\n\t\tRendering = 3\n\t}\n"
     "}\n";
 
 /* Position of a listed preset of that name in the last list sent with that command, or -1. */
