@@ -128,6 +128,8 @@ TEST_F(VhwxABXBatchObjTest, InitBuildsTheColumnsAndIconsAndDisablesEveryAction)
     }
     ASSERT_NE(list->GetImageList(wxIMAGE_LIST_SMALL), nullptr);
     EXPECT_EQ(list->GetImageList(wxIMAGE_LIST_SMALL)->GetImageCount(), 7);
+    // The columns are fitted as for an empty list.
+    EXPECT_EQ(list->GetColumnWidth(3), 200);
     for (const int id : kBatchTestControls)
     {
         SCOPED_TRACE(id);
@@ -135,6 +137,12 @@ TEST_F(VhwxABXBatchObjTest, InitBuildsTheColumnsAndIconsAndDisablesEveryAction)
     }
     EXPECT_EQ(VhwxUtf8(Find(10132)->GetToolTipText()), "eStartStr");
     EXPECT_EQ(VhwxUtf8(Find(10143)->GetToolTipText()), "BatchDlgOpenProfileExtern");
+
+    // Init again starts the list afresh: no job rows, and the four columns once.
+    FromEngine(VhABXBatchProfilerJob, 11, 0, "job");
+    m_Batch->Init(m_Page, true);
+    EXPECT_EQ(list->GetItemCount(), 0);
+    EXPECT_EQ(list->GetColumnCount(), 4);
 }
 
 TEST_F(VhwxABXBatchObjTest, JobMessagesFillTheRowsOfTheirJobs)
@@ -190,6 +198,38 @@ TEST_F(VhwxABXBatchObjTest, JobMessagesFillTheRowsOfTheirJobs)
     FromEngine(VhABXBatchProfilerProgress, 13, 455);
     EXPECT_EQ(list->GetItemCount(), 0);
     EXPECT_TRUE(Sent().empty());
+}
+
+// A job's row is found by its id wherever it stands: the first and the last row go as a middle
+// one does, and the others keep their order.
+TEST_F(VhwxABXBatchObjTest, RemovingTheFirstOrTheLastJobDeletesOnlyItsRow)
+{
+    struct BatchRemoveRow
+    {
+        const char* name;
+        std::vector<int32_t> removed;
+        std::vector<long> left;
+    };
+    const BatchRemoveRow rows[] = {
+        {"the first", {41}, {42, 43}},
+        {"the last", {43}, {41, 42}},
+        {"the first and then the new first", {41, 42}, {43}},
+        {"the last and then the new last", {43, 42}, {41}},
+        {"all three", {41, 42, 43}, {}},
+    };
+    for (const BatchRemoveRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        FromEngine(VhABXBatchProfilerJob, 0, 0, "");
+        for (const int32_t job : {41, 42, 43})
+            FromEngine(VhABXBatchProfilerJob, job, 0, "job");
+        for (const int32_t job : row.removed)
+            FromEngine(VhABXBatchProfilerRemove, job, 0);
+        std::vector<long> left;
+        for (long item = 0; item < List()->GetItemCount(); ++item)
+            left.push_back(long(List()->GetItemData(item)));
+        EXPECT_EQ(left, row.left);
+    }
 }
 
 TEST_F(VhwxABXBatchObjTest, ASelectionSendsTheSelectedJobsAndNoneDisablesEveryAction)
@@ -371,8 +411,38 @@ TEST_F(VhwxABXBatchObjTest, TheNameColumnTakesTheRestOfTheListWidthButAtLeast50)
     EXPECT_EQ(list->GetColumnWidth(2), std::max(50, list->GetClientSize().x - border -
                                                         list->GetColumnWidth(0) -
                                                         list->GetColumnWidth(1) - 200));
+    // An empty list's first two columns take their headers' widths, whatever they had.
+    int headers[2];
+    for (int column = 0; column < 2; ++column)
+    {
+        list->SetColumnWidth(column, wxLIST_AUTOSIZE_USEHEADER);
+        headers[column] = list->GetColumnWidth(column);
+        list->SetColumnWidth(column, 7);
+    }
+    m_Batch->FitColumns();
+    EXPECT_EQ(list->GetColumnWidth(0), headers[0]);
+    EXPECT_EQ(list->GetColumnWidth(1), headers[1]);
+
+    // With rows the space column takes the wider of its header and its texts.
     FromEngine(VhABXBatchProfilerJob, 31, 0, "job");
-    FromEngine(VhABXBatchProfilerJobInfo, 31, 1, "a rather long colour-space description here");
+    struct SpaceWidthRow
+    {
+        const char* text;
+        bool widerThanHeader;
+    };
+    const char* const longText = "a rather long colour-space description here";
+    // The short text first: the toolkit remembers a column's widest text until its row goes.
+    for (const SpaceWidthRow& row : {SpaceWidthRow{"x", false}, SpaceWidthRow{longText, true}})
+    {
+        SCOPED_TRACE(row.text);
+        FromEngine(VhABXBatchProfilerJobInfo, 31, 1, row.text);
+        list->SetColumnWidth(1, 7);
+        m_Batch->FitColumns();
+        if (row.widerThanHeader)
+            EXPECT_GE(list->GetColumnWidth(1), list->GetTextExtent(row.text).x);
+        else
+            EXPECT_EQ(list->GetColumnWidth(1), headers[1]);
+    }
     list->SetColumnWidth(0, 40);
     m_Batch->FitColumns();
     EXPECT_EQ(list->GetColumnWidth(0), 40);
@@ -381,5 +451,11 @@ TEST_F(VhwxABXBatchObjTest, TheNameColumnTakesTheRestOfTheListWidthButAtLeast50)
     list->SetColumnWidth(3, 1000);
     m_Batch->FitColumns();
     EXPECT_EQ(list->GetColumnWidth(2), 50);
+    EXPECT_FALSE(list->IsFrozen());
+    // A list frozen by its owner stays frozen as often as it was.
+    list->Freeze();
+    m_Batch->FitColumns();
+    EXPECT_TRUE(list->IsFrozen());
+    list->Thaw();
     EXPECT_FALSE(list->IsFrozen());
 }

@@ -8,6 +8,7 @@
 #include <wx/checkbox.h>
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <string>
 #include <vector>
@@ -44,7 +45,58 @@ protected:
         static_cast<wxTextCtrl*>(dialog->FindWindow(id))->SetValue(text);
     }
 };
+
+// Counts the help requests instead of opening a page.
+class HelpCountingExceptionsDlg : public VhwxPelto3CustomExceptionsDlg
+{
+public:
+    HelpCountingExceptionsDlg(VhString& text) : VhwxPelto3CustomExceptionsDlg(nullptr, text, true)
+    {
+    }
+    void ShowDialogHelp(const VhString&) override { ++helps; }
+    int helps = 0;
+};
 } // namespace
+
+TEST_F(VhwxPelto3CustomExceptionsDlgTest, ColumnsAndTheThreeWaysToHelp)
+{
+    VhString text("A\t1 2 3 4\t1");
+    auto* dialog = new HelpCountingExceptionsDlg(text);
+    auto* list = static_cast<wxListCtrl*>(dialog->FindWindow(10377));
+    struct ExceptionColumnRow
+    {
+        const char* title;
+        int width;
+    };
+    const ExceptionColumnRow columns[] = {{"State", 80}, {"Name", 160}, {"Value", 260}};
+    ASSERT_EQ(list->GetColumnCount(), 3);
+    for (int column = 0; column < 3; ++column)
+    {
+        SCOPED_TRACE(columns[column].title);
+        wxListItem item;
+        item.SetMask(wxLIST_MASK_TEXT);
+        list->GetColumn(column, item);
+        EXPECT_EQ(VhwxUtf8(item.GetText()), columns[column].title);
+        EXPECT_EQ(list->GetColumnWidth(column), columns[column].width);
+    }
+
+    Click(dialog, wxID_HELP);
+    EXPECT_EQ(dialog->helps, 1) << "the help button";
+    wxCommandEvent menu(wxEVT_MENU, wxID_HELP);
+    dialog->GetEventHandler()->ProcessEvent(menu);
+    EXPECT_EQ(dialog->helps, 2) << "the help command";
+    dialog->Show();
+    VhwxShowAndPaint(dialog);
+    ASSERT_TRUE(VhwxSettleUntil([&] { return dialog->IsShownOnScreen(); }));
+    dialog->Raise();
+    dialog->FindWindow(10381)->SetFocus();
+    VhwxSettle();
+    wxUIActionSimulator keyboard;
+    keyboard.Char(WXK_F1);
+    EXPECT_TRUE(VhwxSettleUntil([&] { return dialog->helps == 3; })) << "F1";
+    dialog->Destroy();
+    wxTheApp->ProcessIdle();
+}
 
 TEST_F(VhwxPelto3CustomExceptionsDlgTest, TextsReadAndWrittenBack)
 {
@@ -94,6 +146,17 @@ TEST_F(VhwxPelto3CustomExceptionsDlgTest, EditingTheSelectedRow)
         VhwxUtf8(static_cast<wxTextCtrl*>(dialog.FindWindow(10381))->GetValue()),
         "A");
     EXPECT_TRUE(static_cast<wxCheckBox*>(dialog.FindWindow(10384))->GetValue());
+    // A click on the check box, as the user makes it, disables the row and back.
+    auto* enabled = static_cast<wxCheckBox*>(dialog.FindWindow(10384));
+    for (const bool state : {false, true})
+    {
+        enabled->SetValue(state);
+        wxCommandEvent click(wxEVT_CHECKBOX, 10384);
+        click.SetEventObject(enabled);
+        click.SetInt(state);
+        enabled->GetEventHandler()->ProcessEvent(click);
+        EXPECT_EQ(Rows(dialog)[0], std::string(state ? "x" : "-") + "|A|1 2 3 4");
+    }
     Type(&dialog, 10383, "12.9 -3.7");
     EXPECT_EQ(Rows(dialog)[0], "x|A|12 -3 0 0");
     EXPECT_EQ(

@@ -129,12 +129,14 @@ TEST_F(VhwxPelto3DlgEventsTest, ShowingATaskPageAsksItsModelForNewProfileLists)
         {"device-link profiles", 1, {Refresh(kDeviceLinkModel)}},
         {"device-link save", 3, {Refresh(kDeviceLinkModel)}},
         {"link editing", 4, {Refresh(kLinkCreatorModel)}},
+        {"link-editing save", 5, {Refresh(kLinkCreatorModel)}},
         {"printer data", 6, {Refresh(kPrinterModel)}},
         {"printer save", 9, {Refresh(kPrinterModel)}},
         {"ink-saving profiles", 10, {Refresh(kInkSaveModel)}},
         {"ink-saving save", 12, {Refresh(kInkSaveModel)}},
         {"home", 0, {}},
         {"re-profiling", 13, {}},
+        {"re-profiling's last page", 15, {}},
         {"batch", 17, {}},
     };
     RecordingPelto3Dlg* frame = Make();
