@@ -613,7 +613,15 @@ VhFileSpec VhAppABXBatchProfiler::ReportSpecOf(const Job& job)
     }
     if (folder.CStr()[folder.Length() - 1] != '/') folder += "/";
     const VhFileSpec directory(folder);
-    if (!DirExists(directory)) VhSystem::CreateDirectoryTree(directory);
+    // A folder that cannot be made is the report's failure, named when its work starts.
+    try
+    {
+        if (!DirExists(directory)) VhSystem::CreateDirectoryTree(directory);
+    }
+    catch (const VhError& error)
+    {
+        VhDebugPrintf(3, "Report folder %s: %s\n", folder.CStr(), error.GetText());
+    }
     VhFileSpec report(folder + job.profileSpec.GetBaseName());
     report.SetFileKind((job.options & (1 << 3)) ? BatchReportKindXml : BatchReportKindPdf);
     // The report is written and opened under this name: it carries its kind's extension.

@@ -3,10 +3,12 @@
 #include "AmbrixProfiler.h"
 #include "VhApplication.h"
 #include "VhError.h"
+#include "VhLanguage.h"
 #include "VhMathTools.h"
 #include "VhProfilingSaveTools.h"
 #include "VhProfilingSeams.h"
 #include "VhStartProgram.h"
+#include "VhSystem.h"
 
 #include <cstdint>
 #include <mutex>
@@ -135,6 +137,7 @@ void VhJobProcessingThread::Setup(const VhFileSpec& profileSpec, int32_t flags)
     const VhProfilingSeams& seams = VhGetProfilingSeams();
     m_WriteReport = seams.writeReport;
     m_MakePreview = seams.makePreview;
+    m_UnwritableFolderText = VhTranslateText("Report directory is not writable or does not exist!");
 }
 
 void VhJobProcessingThread::SetReportSpec(const VhFileSpec& reportSpec)
@@ -161,6 +164,12 @@ void VhJobProcessingThread::Run()
     {
         if (!m_WriteReport)
             VH_THROW_MSG(VhUndefProc, "The profile report cannot be made in this program");
+        // Before any work on the report, so that the job fails at once with the folder named.
+        VhFileSpec folder;
+        folder.SetPath(m_ReportSpec.GetDirectory());
+        if (!DirIsWritable(folder))
+            VH_THROW_MSG(VhFileWriteFailed,
+                         (m_UnwritableFolderText + " " + folder.GetNativePath()).CStr());
         m_WriteReport(m_ProfileSpec, m_ReportSpec);
     }
 }

@@ -71,4 +71,6 @@ private:
     // Copied on the dispatching thread: the installed services are not guarded against a worker.
     std::function<void(const VhFileSpec&, const VhFileSpec&)> m_WriteReport;
     std::function<void(const VhFileSpec&, bool)> m_MakePreview;
+    // Translated on the dispatching thread, whose language tables grow as they are asked.
+    VhString m_UnwritableFolderText;
 };

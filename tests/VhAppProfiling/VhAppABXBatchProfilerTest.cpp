@@ -13,6 +13,7 @@
 #include "VhUIRecorder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -967,6 +968,79 @@ TEST_F(VhAppABXBatchProfilerTest, TheStatusLineNamesTheReportOrWhyItFailed)
     Send(VhABXBatchProfilerRemove);
     Pass();
     fs::remove_all(reports);
+}
+
+// A report aimed at a folder that cannot take it fails before any report work, with the folder
+// named in its row and on the status line; a folder that takes it gets the report.
+TEST_F(VhAppABXBatchProfilerTest, AReportToAFolderThatCannotTakeItFailsAtOnceNamingTheFolder)
+{
+    const fs::path root = BatchJobFolder() / "reportfolders";
+    fs::create_directories(root);
+    std::ofstream(root / "plain") << "a file, not a folder";
+    fs::create_directories(root / "locked");
+    chmod((root / "locked").c_str(), 0555);
+    // Root writes into any folder whatever its mode.
+    const bool lockedRefuses = access((root / "locked").c_str(), W_OK) != 0;
+    struct FolderRow
+    {
+        const char* name;
+        fs::path folder;
+        bool refused;
+    };
+    const FolderRow rows[] = {
+        {"writable folder", root / "open", false},
+        {"folder that cannot be made", root / "plain" / "reports", true},
+        {"folder without write access", root / "locked", lockedRefuses},
+    };
+    application.GetPreferences()->SetString("PrefsReportOptions/DoOpenReports", "false");
+    const VhProfilingSeams before = VhGetProfilingSeams();
+    int32_t writes = 0;
+    VhProfilingSeams seams = before;
+    seams.writeReport = [&writes](const VhFileSpec&, const VhFileSpec& report)
+    {
+        ++writes;
+        std::ofstream(report.GetPath().CStr()) << "report";
+    };
+    VhSetProfilingSeams(seams);
+    for (const FolderRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        application.GetPreferences()->SetString("PrefsReportOptions/DefaultReportSavePath",
+                                                row.folder.string().c_str());
+        writes = 0;
+        const int32_t id =
+            Queue("foldered.icc", 1, {{"SrcType", "RGB"}, {"DstType", "CMYK"}}, 1 << 2);
+        Pass();
+        FinishRunningJob();
+        for (int32_t pass = 0; pass < 4; ++pass)
+        {
+            for (const VhAppABXBatchProfiler::Job& job : batch->GetJobs())
+                while (job.sideThread && job.sideThread->IsRunning())
+                    std::this_thread::yield();
+            Pass();
+        }
+        if (row.refused)
+        {
+            const std::string why =
+                "[!] Report directory is not writable or does not exist! " + row.folder.string();
+            EXPECT_EQ(writes, 0);
+            EXPECT_EQ(LastRow(id).first.rfind(why, 0), 0u) << LastRow(id).first;
+            EXPECT_NE(LastStatus().find("{{FAILED}} > " + why), std::string::npos)
+                << LastStatus();
+        }
+        else
+        {
+            EXPECT_EQ(writes, 1);
+            EXPECT_EQ(LastRow(id).first, "Saved report.");
+            EXPECT_TRUE(fs::exists(row.folder / "foldered.pdf"));
+        }
+        Select(std::to_string(id));
+        Send(VhABXBatchProfilerRemove);
+        Pass();
+    }
+    VhSetProfilingSeams(before);
+    chmod((root / "locked").c_str(), 0755);
+    fs::remove_all(root);
 }
 
 namespace
