@@ -244,8 +244,8 @@ TEST_F(VhPsoAnalysisDriver, RunAutoFindsTheRunFromItsFolderOrAMeasurementFolder)
     }
 }
 
-// Each call loads the analysis it made: the Part's "the first analysis of the list loads" would
-// load an earlier analysis again with this call's folders.
+// Each call loads the analysis it made: loading the first analysis of the list would load an
+// earlier analysis again with this call's folders.
 TEST_F(VhPsoAnalysisDriver, RunAutoLoadsTheAnalysisItMade)
 {
     const fs::path proofs = VhTestFolder() / "proofs";
