@@ -13,10 +13,12 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <sstream>
@@ -691,8 +693,7 @@ TEST_F(VhDeviceLinkWindowTest, TheDeviceLinkCheckDecidesTheAutomaticExceptions)
         EXPECT_EQ(exceptions & row.left, 0u);
         EXPECT_EQ(static_cast<uint32_t>(Last(LinkException).value1), exceptions);
         // The automatic bits are not offered for editing.
-        const uint32_t editable =
-            static_cast<uint32_t>(std::stoul(EnableState(LinkException)));
+        const uint32_t editable = static_cast<uint32_t>(std::stoul(EnableState(LinkException)));
         EXPECT_EQ(editable & (row.taken | row.left), 0u);
     }
     VhSetAutoExceptionAnalysis(previous);
@@ -709,6 +710,7 @@ TEST_F(VhDeviceLinkWindowTest, GraphsAndExceptionSamples)
         int32_t rendering2;
         int32_t merge;
         int32_t sameAs;
+        int32_t chroma = 0;
     };
     const CompressionRow rows[] = {
         {"perceptual", 0, 3, 0, -1},
@@ -722,6 +724,10 @@ TEST_F(VhDeviceLinkWindowTest, GraphsAndExceptionSamples)
         {"black-compensated perceptual merged wholly into relative", 9, 1, 100, 2},
         {"a second saturation intent counts as perceptual", 10, 2, 100, 0},
         {"black compensation half perceptual", 10, 0, 50, -1},
+        // The first intent above the four of ICC takes the weight: an unnamed one merged
+        // wholly into perceptual is perceptual.
+        {"intent 4 merged wholly into perceptual", 4, 0, 100, 0},
+        {"absolute with 20 % more chroma", 3, 0, 0, -1, 20},
     };
     std::vector<std::string> scripts;
     for (const CompressionRow& row : rows)
@@ -730,6 +736,7 @@ TEST_F(VhDeviceLinkWindowTest, GraphsAndExceptionSamples)
         window->m_Rendering = row.rendering;
         window->m_Rendering2 = row.rendering2;
         window->m_RenderingMergeFactor = row.merge;
+        window->m_ChromaCompression = row.chroma;
         ui.messages.clear();
         window->DrawCompressionGraph();
         const auto sent = ui.WithCommand(LinkCompression);
@@ -778,9 +785,81 @@ TEST_F(VhDeviceLinkWindowTest, GraphsAndExceptionSamples)
     ASSERT_EQ(merged.size(), 4u + 21u);
     ASSERT_EQ(compensated.size(), merged.size());
     for (size_t i = 0; i < merged.size(); ++i)
-        EXPECT_NEAR(merged[i],
-                    lightness((luminance(compensated[i]) + luminance(alone[i])) / 2), 0.12)
+        EXPECT_NEAR(merged[i], lightness((luminance(compensated[i]) + luminance(alone[i])) / 2),
+                    0.12)
             << i;
+
+    // The (a*, L*) points of the mapped shape (columns 0, 2, 1, 3) and of the grey axis from
+    // the source white to its black, against colours worked out from the model gamuts alone.
+    const auto mappedPoints = [](const std::string& script)
+    {
+        const std::vector<double> numbers = NumbersOf(script.substr(script.find("c 0 128")));
+        std::vector<std::array<double, 2>> points;
+        for (size_t i = 4; i + 1 < numbers.size(); i += i == 10 ? 7 : 2)
+            points.push_back({numbers[i], numbers[i + 1]});
+        return points;
+    };
+    const auto expectPoints =
+        [&](const char* name, const std::string& script,
+            const std::function<std::array<double, 2>(double, double, double)>& map, double chroma)
+    {
+        SCOPED_TRACE(name);
+        const std::vector<std::array<double, 2>> points = mappedPoints(script);
+        const double source[4][3] = {{15, 0, 0}, {50, -60, -60}, {85, 0, 0}, {60, 60, 60}};
+        ASSERT_EQ(points.size(), 4u + 21u);
+        for (size_t i = 0; i < points.size(); ++i)
+        {
+            const std::array<double, 2> want = i < 4 ? map(source[i][0], source[i][1], source[i][2])
+                                                     : map(85 - 70 * double(i - 4) / 20, 0, 0);
+            // Columns 2 and 3 of the shape get the chroma factor.
+            const double factor = i == 1 || i == 3 ? chroma : 1.0;
+            EXPECT_NEAR(points[i][0], want[0] * factor, 0.06) << i;
+            EXPECT_NEAR(points[i][1], want[1], 0.06) << i;
+        }
+    };
+    // Absolute keeps every colour.
+    const auto keep = [](double l, double a, double) { return std::array<double, 2>{a, l}; };
+    expectPoints("absolute", scripts[4], keep, 1.0);
+    expectPoints("absolute with more chroma", scripts[12], keep, 1.2);
+    // Relative scales X, Y and Z by the destination white over the source white.
+    const auto toXYZ = [](double l, double a, double b)
+    {
+        const double fy = (l + 16) / 116, fx = fy + a / 500, fz = fy - b / 200;
+        const auto f = [](double t)
+        { return t > 6.0 / 29 ? t * t * t : 3 * 36.0 / 841 * (t - 4.0 / 29); };
+        return std::array<double, 3>{0.9642 * f(fx), f(fy), 0.8249 * f(fz)};
+    };
+    const std::array<double, 3> sourceWhite = toXYZ(85, 0, 0),
+                                destinationWhite = toXYZ(90, -10, -10);
+    const auto relative = [&](double l, double a, double b)
+    {
+        std::array<double, 3> xyz = toXYZ(l, a, b);
+        const double white[3] = {0.9642, 1.0, 0.8249};
+        double f[3];
+        for (size_t c = 0; c < 3; ++c)
+        {
+            const double t = xyz[c] * destinationWhite[c] / sourceWhite[c] / white[c];
+            f[c] = t > 216.0 / 24389 ? std::cbrt(t) : (24389.0 / 27 * t + 16) / 116;
+        }
+        return std::array<double, 2>{500 * (f[0] - f[1]), 116 * f[1] - 16};
+    };
+    expectPoints("relative", scripts[2], relative, 1.0);
+    // Perceptual and black compensation take the source black and white to the destination's.
+    for (const size_t i : {size_t(0), size_t(6)})
+    {
+        SCOPED_TRACE(rows[i].name);
+        const std::vector<std::array<double, 2>> points = mappedPoints(scripts[i]);
+        ASSERT_EQ(points.size(), 4u + 21u);
+        const std::array<double, 2> black{5, 10}, white{-10, 90};
+        for (const auto& [point, want] : {std::pair{points[0], black},
+                                          {points[2], white},
+                                          {points[4], white},
+                                          {points.back(), black}})
+        {
+            EXPECT_NEAR(point[0], want[0], 0.06);
+            EXPECT_NEAR(point[1], want[1], 0.06);
+        }
+    }
 
     // Black generation: empty for an RGB destination.
     Send(LinkDst, IndexOf(window->GetDestinationList(), "sRGB.icc"));
