@@ -847,3 +847,165 @@ TEST_F(VhAppColorMatchTest, UnreadableSourceGivesTheErrorAndNoFile)
         EXPECT_EQ(ColorMatchFileCount(folder), files);
     }
 }
+
+namespace
+{
+constexpr int32_t kColorMatchLevels = 13;
+constexpr int32_t kColorMatchLevelsSide = kColorMatchLevels * kColorMatchLevels;
+
+// A CMYK image of every mix of 13 levels of each ink, k x 255 / 12: few of them fall on a link's
+// grid nodes, where it is exact.
+std::vector<uint8_t> WriteColorMatchLevels(const fs::path& path)
+{
+    const VhFileSpec spec(VhString(path.c_str()));
+    VhObjectPtr<VhPixMap> image(VhPixMap::CreateForFile(spec), true);
+    image->Create(kColorMatchLevelsSide, kColorMatchLevelsSide, VhColorTypeCMYK, VhPixMapFormat8,
+                  0, 0);
+    std::vector<uint8_t> pixels(size_t(kColorMatchLevelsSide) * kColorMatchLevelsSide * 4);
+    for (size_t i = 0; i < pixels.size() / 4; ++i)
+        for (size_t c = 0, rest = i; c < 4; ++c, rest /= kColorMatchLevels)
+            pixels[4 * i + 3 - c] = uint8_t(rest % kColorMatchLevels * 255 / (kColorMatchLevels - 1));
+    image->SetPixels8(0, 0, kColorMatchLevelsSide, kColorMatchLevelsSide, pixels.data());
+    image->Write(spec, nullptr);
+    return pixels;
+}
+
+// A version-2 printer profile whose colorimetric table LittleCMS samples from another's on 11
+// points, as the engine's printer profiles have them.
+void WriteElevenPointProfile(const fs::path& from, const fs::path& to)
+{
+    cmsHPROFILE source = cmsOpenProfileFromFile(from.c_str(), "r");
+    ASSERT_NE(source, nullptr);
+    cmsHPROFILE lab = cmsCreateLab2Profile(cmsD50_xyY());
+    cmsHTRANSFORM transform = cmsCreateTransform(source, TYPE_CMYK_16, lab, TYPE_LabV2_16,
+                                                 INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+    ASSERT_NE(transform, nullptr);
+    cmsPipeline* table = cmsPipelineAlloc(nullptr, 4, 3);
+    cmsStage* grid = cmsStageAllocCLut16bit(nullptr, 11, 4, 3, nullptr);
+    cmsStageSampleCLut16bit(
+        grid,
+        [](const cmsUInt16Number* in, cmsUInt16Number* out, void* cargo)
+        {
+            cmsDoTransform(static_cast<cmsHTRANSFORM>(cargo), in, out, 1);
+            return 1;
+        },
+        transform, 0);
+    cmsPipelineInsertStage(table, cmsAT_END, grid);
+    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(profile, 2.1);
+    cmsSetDeviceClass(profile, cmsSigOutputClass);
+    cmsSetColorSpace(profile, cmsSigCmykData);
+    cmsSetPCS(profile, cmsSigLabData);
+    cmsMLU* description = cmsMLUalloc(nullptr, 1);
+    cmsMLUsetASCII(description, "en", "US", "eleven points");
+    cmsWriteTag(profile, cmsSigProfileDescriptionTag, description);
+    cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsReadTag(source, cmsSigMediaWhitePointTag));
+    for (const cmsTagSignature tag : {cmsSigAToB0Tag, cmsSigAToB1Tag, cmsSigAToB2Tag})
+        cmsWriteTag(profile, tag, table);
+    EXPECT_TRUE(cmsSaveProfileToFile(profile, to.c_str()));
+    cmsCloseProfile(profile);
+    cmsMLUfree(description);
+    cmsPipelineFree(table);
+    cmsDeleteTransform(transform);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(source);
+}
+
+struct ColorMatchCodeErrors
+{
+    double mean = 0;
+    int32_t largest = 0;
+};
+
+ColorMatchCodeErrors CompareColorMatchCodes(const std::vector<uint8_t>& a,
+                                            const std::vector<uint8_t>& b)
+{
+    ColorMatchCodeErrors errors;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        const int32_t d = std::abs(int32_t(a[i]) - int32_t(b[i]));
+        errors.mean += d;
+        errors.largest = std::max(errors.largest, d);
+    }
+    errors.mean /= double(std::max<size_t>(a.size(), 1));
+    return errors;
+}
+
+// LittleCMS's conversion of the pixels, relative colorimetric, with the given flags.
+std::vector<uint8_t> ColorMatchLittleCMS(const fs::path& from, const fs::path& to,
+                                         const std::vector<uint8_t>& pixels, cmsUInt32Number flags)
+{
+    cmsHPROFILE source = cmsOpenProfileFromFile(from.c_str(), "r");
+    cmsHPROFILE destination = cmsOpenProfileFromFile(to.c_str(), "r");
+    cmsHTRANSFORM transform = cmsCreateTransform(source, TYPE_CMYK_8, destination, TYPE_CMYK_8,
+                                                 INTENT_RELATIVE_COLORIMETRIC, flags);
+    cmsCloseProfile(source);
+    cmsCloseProfile(destination);
+    std::vector<uint8_t> result(pixels.size());
+    if (!transform) return result;
+    cmsDoTransform(transform, pixels.data(), result.data(), cmsUInt32Number(pixels.size() / 4));
+    cmsDeleteTransform(transform);
+    return result;
+}
+} // namespace
+
+// CMYK to CMYK, the converted codes keep to LittleCMS's exact conversion (its unoptimised
+// transform) as closely as the link's grid allows. The grid follows the source's table: colprof's
+// tables of 5 and 9 points give links of 17, a table of 11 points a link of 11, whose nodes are
+// the table's own and whose cells span the destination's black generation coarsely. The engine
+// reads a four-ink table tetrahedral in cyan, magenta and yellow and linear in black, LittleCMS
+// linear in cyan, which weighs most on coarse tables. LittleCMS's own 17-point transform is shown
+// beside ours.
+TEST_F(VhAppColorMatchTest, CMYKToCMYKKeepsToTheExactConversion)
+{
+    struct ColorMatchAccuracyRow
+    {
+        const char* name;
+        const char* source;
+        const char* destination;
+        double mean;
+        int32_t largest;
+    };
+    const ColorMatchAccuracyRow rows[] = {
+        {"FOGRA39 to FOGRA29, a 17-point link", "fogra39_v2.icc", "fogra29_v2.icc", 1.5, 28},
+        {"FOGRA29 to TR003, a 17-point link", "fogra29_v2.icc", "tr003_v2.icc", 0.85, 10},
+        {"an 11-point FOGRA39 to FOGRA29, an 11-point link", "fogra39_11.icc", "fogra29_v2.icc",
+         2.0, 38},
+    };
+    for (const char* name : {"fogra39_v2.icc", "fogra29_v2.icc", "tr003_v2.icc"})
+        fs::copy_file(fs::path(VH_LUT_PROFILES_DIR) / name, icc / name,
+                      fs::copy_options::overwrite_existing);
+    WriteElevenPointProfile(icc / "fogra39_v2.icc", icc / "fogra39_11.icc");
+    VhProfileListMgr::Instance()->SetDirty(true);
+    Send(VhUpdateICCProfiles);
+    const fs::path source = folder / "levels.tif";
+    const std::vector<uint8_t> pixels = WriteColorMatchLevels(source);
+    for (const ColorMatchAccuracyRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Send(VhColorMatchSrcFile, 0, source.string());
+        const int32_t from = IndexOf(model->GetSourceList(), row.source);
+        const int32_t to = IndexOf(model->GetDestinationList(), row.destination);
+        ASSERT_GT(from, 0);
+        ASSERT_GT(to, 0);
+        Send(12304, from);
+        Send(12305, to);
+        Send(VhColorMatchRendering, 1);
+        const fs::path converted = folder / "levels_converted.tif";
+        fs::remove(converted);
+        Send(VhColorMatchStart);
+        ASSERT_TRUE(fs::exists(converted));
+        int32_t channels = 0;
+        const std::vector<uint8_t> ours = ReadColorMatchPixels(converted, channels);
+        ASSERT_EQ(channels, 4);
+        ASSERT_EQ(ours.size(), pixels.size());
+        const std::vector<uint8_t> exact =
+            ColorMatchLittleCMS(icc / row.source, icc / row.destination, pixels,
+                                cmsFLAGS_NOOPTIMIZE);
+        const ColorMatchCodeErrors errors = CompareColorMatchCodes(ours, exact);
+        const ColorMatchCodeErrors lcms = CompareColorMatchCodes(
+            ColorMatchLittleCMS(icc / row.source, icc / row.destination, pixels, 0), exact);
+        EXPECT_LE(errors.mean, row.mean) << "LittleCMS's 17 points: " << lcms.mean;
+        EXPECT_LE(errors.largest, row.largest) << "LittleCMS's 17 points: " << lcms.largest;
+    }
+}
