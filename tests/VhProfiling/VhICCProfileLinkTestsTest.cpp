@@ -195,23 +195,47 @@ TEST(VhICCProfileLinkTestsTest, TotalInkFailsAboveTheLimitAndAHundredth)
         const char* inkTotal;
         const char* exceptions;
         bool passes;
+        // The input; any but CMYK prints the one CMYK colour given for every input.
+        VhColorType source = VhColorTypeCMYK;
+        std::vector<double> printed = {};
+        const char* sum = "400.00";
     };
     const Row rows[] = {
         {"limit plus a hundredth reaches the total", "399.99", "0", true},
         {"just below", "399.98", "0", false},
         {"FullBlack lifts the limit to 400", "300", "1024", true},
         {"default: 100 per input channel", nullptr, "0", true},
+        {"RGB in: 300 by default",
+         nullptr,
+         "0",
+         true,
+         VhColorTypeRGB,
+         {100, 100, 100, 0},
+         "300.00"},
+        {"RGB in: more than 300",
+         nullptr,
+         "0",
+         false,
+         VhColorTypeRGB,
+         {100, 100, 100, 1},
+         "301.00"},
+        {"gray in: 100 by default", nullptr, "0", true, VhColorTypeGray, {50, 50, 0, 0}, "100.00"},
+        {"gray in: more than 100", nullptr, "0", false, VhColorTypeGray, {50, 50, 1, 0}, "101.00"},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
         VhDataBase info = InfoOf({{"DLExceptions", row.exceptions}});
         if (row.inkTotal) info.SetString("InkTotal", row.inkTotal);
+        const std::vector<double> printed = row.printed;
+        const LinkFunction print = [printed](const VhVector&)
+        { return VhVector(4, VhColorTypeCMYK, printed[0], printed[1], printed[2], printed[3]); };
         VhObjectPtr<VhICCProfile> link =
-            MakeTestLink(VhColorTypeCMYK, VhColorTypeCMYK, LinkIdentity, info);
+            MakeTestLink(row.source, VhColorTypeCMYK,
+                         printed.empty() ? LinkFunction(LinkIdentity) : print, info);
         VhTestResult results = RunLinkTest(*link, VhProfileTestDeviceLinkPurity);
         EXPECT_EQ(results.GetSuccess("Total ink"), row.passes);
-        EXPECT_EQ(results.GetString("Tests/TotalInk/Values/Sum", ""), "400.00");
+        EXPECT_EQ(results.GetString("Tests/TotalInk/Values/Sum", ""), row.sum);
         EXPECT_EQ(results.HasKey("Tests/TotalInk/Values/Result"), !row.passes);
     }
 }
