@@ -98,6 +98,43 @@ TEST_F(VhwxPelto3CustomExceptionsDlgTest, ColumnsAndTheThreeWaysToHelp)
     wxTheApp->ProcessIdle();
 }
 
+// A row outside 0 .. count - 1 selects none; a valid one is selected alone and scrolled to.
+TEST_F(VhwxPelto3CustomExceptionsDlgTest, SelectRowTakesOnlyRowsOfTheList)
+{
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += (i ? "\r" : "") + std::to_string(i) + "\t1 2 3 4\t1";
+    struct SelectRowRow
+    {
+        const char* name;
+        long row;
+        long selected;
+    };
+    const SelectRowRow rows[] = {
+        {"the first", 0, 0},   {"the last", 39, 39},   {"the row count", 40, -1},
+        {"below the first", -1, -1}, {"the second", 1, 1},
+    };
+    VhString edited(text.c_str());
+    auto* dialog = new VhwxPelto3CustomExceptionsDlg(nullptr, edited, false);
+    VhwxShowAndPaint(dialog);
+    auto* list = static_cast<wxListCtrl*>(dialog->FindWindow(10377));
+    for (const SelectRowRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        dialog->SelectRow(row.row);
+        VhwxSettle();
+        EXPECT_EQ(dialog->GetSelectedRow(), row.selected);
+        EXPECT_EQ(list->GetSelectedItemCount(), row.selected < 0 ? 0 : 1);
+        if (row.selected < 0) continue;
+        EXPECT_NE(list->GetItemState(row.selected, wxLIST_STATE_SELECTED), 0);
+        const long top = list->GetTopItem();
+        EXPECT_TRUE(row.selected >= top && row.selected < top + list->GetCountPerPage())
+            << "top " << top;
+    }
+    dialog->Destroy();
+    wxTheApp->ProcessIdle();
+}
+
 TEST_F(VhwxPelto3CustomExceptionsDlgTest, TextsReadAndWrittenBack)
 {
     struct Row
