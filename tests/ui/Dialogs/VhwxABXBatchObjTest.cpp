@@ -184,6 +184,11 @@ TEST_F(VhwxABXBatchObjTest, JobMessagesFillTheRowsOfTheirJobs)
         FromEngine(VhABXBatchProfilerProgress, 13, row.progress, row.text);
         EXPECT_EQ(Cell(2, 3), row.shown);
     }
+    // The first and the last row take their progress as any other.
+    FromEngine(VhABXBatchProfilerProgress, 11, 455);
+    EXPECT_EQ(Cell(0, 3), "45 %");
+    FromEngine(VhABXBatchProfilerProgress, 13, 10);
+    EXPECT_EQ(Cell(2, 3), "1 %");
 
     FromEngine(VhABXBatchProfilerRemove, 12, 0);
     ASSERT_EQ(list->GetItemCount(), 2);

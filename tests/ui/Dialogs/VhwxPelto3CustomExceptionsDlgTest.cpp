@@ -125,7 +125,14 @@ TEST_F(VhwxPelto3CustomExceptionsDlgTest, SelectRowTakesOnlyRowsOfTheList)
         VhwxSettle();
         EXPECT_EQ(dialog->GetSelectedRow(), row.selected);
         EXPECT_EQ(list->GetSelectedItemCount(), row.selected < 0 ? 0 : 1);
-        if (row.selected < 0) continue;
+        if (row.selected < 0)
+        {
+            // Typing with no row selected changes no row.
+            Type(dialog, 10381, "typed");
+            for (long item = 0; item < list->GetItemCount(); ++item)
+                ASSERT_EQ(VhwxUtf8(list->GetItemText(item, 1)), std::to_string(item));
+            continue;
+        }
         EXPECT_NE(list->GetItemState(row.selected, wxLIST_STATE_SELECTED), 0);
         const long top = list->GetTopItem();
         EXPECT_TRUE(row.selected >= top && row.selected < top + list->GetCountPerPage())
@@ -183,6 +190,16 @@ TEST_F(VhwxPelto3CustomExceptionsDlgTest, EditingTheSelectedRow)
         VhwxUtf8(static_cast<wxTextCtrl*>(dialog.FindWindow(10381))->GetValue()),
         "A");
     EXPECT_TRUE(static_cast<wxCheckBox*>(dialog.FindWindow(10384))->GetValue());
+    // The user selecting the second row shows its fields.
+    auto* list = static_cast<wxListCtrl*>(dialog.FindWindow(10377));
+    list->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    EXPECT_EQ(dialog.GetSelectedRow(), 1);
+    EXPECT_EQ(VhwxUtf8(static_cast<wxTextCtrl*>(dialog.FindWindow(10381))->GetValue()), "B");
+    EXPECT_EQ(VhwxUtf8(static_cast<wxTextCtrl*>(dialog.FindWindow(10383))->GetValue()),
+              "5 6 7 8");
+    EXPECT_FALSE(static_cast<wxCheckBox*>(dialog.FindWindow(10384))->GetValue());
+    list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    ASSERT_EQ(dialog.GetSelectedRow(), 0);
     // A click on the check box, as the user makes it, disables the row and back.
     auto* enabled = static_cast<wxCheckBox*>(dialog.FindWindow(10384));
     for (const bool state : {false, true})
@@ -215,6 +232,8 @@ TEST_F(VhwxPelto3CustomExceptionsDlgTest, EditingTheSelectedRow)
     Click(&dialog, 10379);
     EXPECT_TRUE(Rows(dialog).empty());
     EXPECT_EQ(dialog.GetSelectedRow(), -1);
+    Type(&dialog, 10381, "after the last");
+    EXPECT_TRUE(Rows(dialog).empty());
     Click(&dialog, wxID_CANCEL);
     EXPECT_EQ(std::string(text.CStr()), "A\t1 2 3 4\t1\rB\t5 6 7 8\t0") << "Cancel keeps the text";
 }
