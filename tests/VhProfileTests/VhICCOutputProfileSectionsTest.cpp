@@ -1073,36 +1073,63 @@ std::string SampleImageLabPixels()
     return input;
 }
 
-// Records the width of each picture's graphic and the page area's width.
+// Records the width of each picture's graphic, the page area's width and the room below the
+// first graphic.
 class SampleImagePageWriter : public VhPDFWriter
 {
 public:
-    // Only the pictures' graphics, 20 points higher than a 40 x 30 picture.
+    SampleImagePageWriter(double pixelsWide, double pixelsHigh) : wide(pixelsWide), high(pixelsHigh)
+    {
+    }
+    // Only the pictures' graphics, 20 points higher than the picture.
     void BeginGraphic(double width, double height, double x, double y) override
     {
-        if (height == std::floor(width * 30 / 40) + 20) widths.push_back(width);
+        if (widths.empty()) room = GetY() - BottomEdge() - 20;
+        if (height == std::floor(width * high / wide) + 20) widths.push_back(width);
         area = RightEdge() - LeftEdge();
         VhPDFWriter::BeginGraphic(width, height, x, y);
     }
+    double wide, high;
     std::vector<double> widths;
-    double area = 0;
+    double area = 0, room = 0;
 };
 
-// "Page" in a PDF: a picture wider than high fills the page area's width.
+// "Page" in a PDF: a picture wider than high fills the page area's width, a tall one the room
+// left below it on the page.
 TEST(VhICCOutputProfileSections, PageWideSampleImagesInThePDF)
 {
     PDFInstallFilterHooks();
     const std::filesystem::path folder = SampleImageFolder();
+    ASSERT_EQ(VhRunCommand("convert " + VhQuoted(folder / "ramp.tif") + " -resize '30x400!' " +
+                           VhQuoted(folder / "tall.tif"))
+                  .status,
+              0);
     VhProfileTestTools::InstalledProfiles installed(VhTestFolder() / "installed");
     std::filesystem::create_directories(VhTestFolder() / "installed");
-    VhObjectPtr<SampleImagePageWriter> writer(new SampleImagePageWriter, true);
-    VhICCOutputProfileTest report(writer.Get(),
-                                  SampleImageOptions(folder, "false", {"ramp.tif"}, "Page"));
-    report.Run(VhProfileTestTools::SpecOf(LutProfile("fogra29_v2.icc")), VhFileSpec());
-    ASSERT_EQ(writer->widths.size(), 3u);
-    EXPECT_GT(writer->area, 300.0);
-    for (double width : writer->widths)
-        EXPECT_NEAR(width, std::floor(writer->area), 1.0);
+    struct PageImageRow
+    {
+        const char* image;
+        double wide, high;
+        bool fillsTheWidth;
+    };
+    for (const PageImageRow& row :
+         {PageImageRow{"ramp.tif", 40, 30, true}, PageImageRow{"tall.tif", 30, 400, false}})
+    {
+        SCOPED_TRACE(row.image);
+        VhObjectPtr<SampleImagePageWriter> writer(new SampleImagePageWriter(row.wide, row.high),
+                                                  true);
+        VhICCOutputProfileTest report(writer.Get(),
+                                      SampleImageOptions(folder, "false", {row.image}, "Page"));
+        report.Run(VhProfileTestTools::SpecOf(LutProfile("fogra29_v2.icc")), VhFileSpec());
+        ASSERT_EQ(writer->widths.size(), 3u);
+        EXPECT_GT(writer->area, 300.0);
+        EXPECT_EQ(writer->area / row.wide < writer->room / row.high, row.fillsTheWidth);
+        for (double width : writer->widths)
+            EXPECT_NEAR(
+                width,
+                std::floor(row.wide * std::min(writer->area / row.wide, writer->room / row.high)),
+                1.0);
+    }
 }
 
 TEST(VhICCOutputProfileSections, SampleImagesInThePDF)
