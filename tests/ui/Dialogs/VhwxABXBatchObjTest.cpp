@@ -175,7 +175,7 @@ TEST_F(VhwxABXBatchObjTest, JobMessagesFillTheRowsOfTheirJobs)
         const char* shown;
     };
     const BatchProgressRow rows[] = {
-        {0, "", "Waiting..."}, {455, "", "45 %"}, {10, "", "1 %"}, {9, "", "0 %"},
+        {0, "", "Waiting..."}, {455, "", "45 %"}, {10, "", "1 %"}, {9, "", "0 %"}, {1, "", "0 %"},
         {-1, "Starting...", ""}, {-2, "Starting...", "Starting..."},
     };
     for (const BatchProgressRow& row : rows)
