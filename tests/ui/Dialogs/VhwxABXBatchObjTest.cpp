@@ -167,6 +167,8 @@ TEST_F(VhwxABXBatchObjTest, JobMessagesFillTheRowsOfTheirJobs)
     FromEngine(VhABXBatchProfilerJobInfo, 99, 1, "no such job");
     EXPECT_EQ(Cell(1, 1), "RGB > CMYK");
     EXPECT_EQ(Cell(0, 1), "");
+    FromEngine(VhABXBatchProfilerJobInfo, 11, 1, "CMYK");
+    EXPECT_EQ(Cell(0, 1), "CMYK") << "the first row";
 
     struct BatchProgressRow
     {
@@ -306,6 +308,9 @@ TEST_F(VhwxABXBatchObjTest, ThePopupMenuHoldsTheAllowedActionsInGroups)
         {"reports alone", "", (1u << 12) | (1u << 6), false, {"50004", "50007"}},
         {"preview after a stop", "eStopStr", 1u << 14, false, {"50001", "-", "50006"}},
         {"file manager alone", "", 1u << 10, false, {"50009"}},
+        {"preview alone", "", 1u << 14, false, {"50006"}},
+        {"profile manager after one job action", "eStopStr", 1u << 9, false,
+         {"50001", "-", "50008"}},
         {"markers are case-sensitive", "estartstr", 0, false, {}},
         {"xml in the standard edition", "eStartStr", 1u << 13, false, {"50000", "-", "50005"}},
         {"xml in the partner edition", "eStartStr", 1u << 13, true, {"50000"}},
@@ -396,7 +401,16 @@ TEST_F(VhwxABXBatchObjTest, WithoutAListMessagesAndListEventsChangeNothing)
     bare->SetPartner(kBatchTestModel + 5);
     bare->Init(nullptr, true);
     bare->FitColumns();
-    m_Engine->CallUI(VhABXBatchProfilerJob, kBatchTestModel + 5, 1, "job", 0);
+    // Every message that would touch a row or a control it lacks.
+    const int32_t bareModel = kBatchTestModel + 5;
+    m_Engine->CallUI(VhABXBatchProfilerJob, bareModel, 1, "job", 0);
+    m_Engine->CallUI(VhABXBatchProfilerJobInfo, bareModel, 1, "CMYK", 1);
+    m_Engine->CallUI(VhABXBatchProfilerProgress, bareModel, 1, "", 455);
+    m_Engine->CallUI(VhABXBatchProfilerRemove, bareModel, 1, "", 0);
+    m_Engine->CallUI(VhSupportsCommand, bareModel, VhABXBatchProfilerStart, "", 1);
+    m_Engine->CallUI(VhSupportsCommand, bareModel, VhABXBatchProfilerOptions, "eStartStr",
+                     0x7fff);
+    EXPECT_NE(bare->GetPopupMenu(), nullptr);
     wxListEvent event(wxEVT_LIST_ITEM_SELECTED, 10144);
     bare->OnListEvent(event);
     EXPECT_TRUE(Sent().empty());
