@@ -830,6 +830,33 @@ TEST(VhAppProfileMgr, DeleteMovesExactlyTheNamedRowsToTheTrash)
     }
 }
 
+// Profiles opened by path from outside the listed folders join the list again after a rescan
+// that changed it, the first of them too, while one whose file went stays out.
+TEST(VhAppProfileMgr, ProfilesOpenedByPathReturnAfterARescan)
+{
+    const fs::path listed = VhTestFolder() / "rescan-listed";
+    const fs::path outside = VhTestFolder() / "rescan-outside";
+    fs::create_directories(listed);
+    fs::create_directories(outside);
+    fs::copy_file(kMgrColordSRGB, listed / "sRGB.icc");
+    for (const char* name : {"first.icc", "second.icc", "gone.icc"})
+        fs::copy_file(kMgrFreeGray, outside / name);
+    InstallMgrProfiles(listed);
+    MgrFakeWindow window;
+    MgrHolder model(new VhAppProfileMgrWindow());
+    model->InitChoices();
+    for (const char* name : {"first.icc", "second.icc", "gone.icc"})
+        SendToMgr(*model, VhProfileMgrSelectProfile, -2, (outside / name).string());
+    ASSERT_EQ(MgrRowNames(*model),
+              (std::set<std::string>{"sRGB.icc", "first.icc", "second.icc", "gone.icc"}));
+
+    fs::remove(outside / "gone.icc");
+    fs::copy_file(kMgrFreeITULab, listed / "ITULab.icc");
+    SendToMgr(*model, VhUpdateICCProfiles, 0);
+    EXPECT_EQ(MgrRowNames(*model),
+              (std::set<std::string>{"sRGB.icc", "ITULab.icc", "first.icc", "second.icc"}));
+}
+
 TEST(VhAppProfileMgr, ColorantRowsBesideLittleCMS)
 {
     const fs::path folder = VhTestFolder() / "colorants";
