@@ -255,23 +255,29 @@ inline void LocateBytes(const Kernel& kernel, const uint8_t* src, int32_t* offse
     }
 }
 
-// P pixels' values after the input curves, each input's in a row.
+// P pixels' values after the input curves, each input's in a row. Pixel by pixel, each input's
+// curve lies at a fixed offset: found from the sample's index, it took twice the instructions.
 template <int P>
 inline void CurveValues(const VhLinkTables& t, const uint16_t* src, uint32_t (*values)[P])
 {
-    const VhLinkInputStage<uint16_t> input(t);
-    for (int c = 0; c < 3; ++c)
-        for (int k = 0; k < P; ++k)
-            values[c][k] = input(c, src[3 * k + c]);
+    const uint16_t* curves = t.inputCurves;
+    for (int k = 0; k < P; ++k)
+        for (int c = 0; c < 3; ++c)
+            values[c][k] = curves[c * VhLinkGeneric::CurveLength + (src[3 * k + c] >> 4)];
 }
 
-// The output curves on P pixels' results, four a pixel.
+// The output curves on P pixels' results, four a pixel, as VhLinkOutputStage takes them.
 template <int P, class Out>
 inline void StoreThroughCurves(const VhLinkTables& t, const uint32_t* values, Out* dst)
 {
-    const VhLinkOutputStage<Out> output(t);
-    for (int i = 0; i < 4 * P; ++i)
-        dst[i] = output(i & 3, values[i]);
+    const Out* curves;
+    if constexpr (sizeof(Out) == 2)
+        curves = t.outputCurves;
+    else
+        curves = t.outputTable8;
+    for (int k = 0; k < P; ++k)
+        for (int c = 0; c < 4; ++c)
+            dst[4 * k + c] = curves[c * VhLinkGeneric::CurveLength + (values[4 * k + c] >> 4)];
 }
 
 // Four pixels' node of four outputs (at: their offsets) weighed into 32-bit sums: lo takes
