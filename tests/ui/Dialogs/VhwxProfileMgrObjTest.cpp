@@ -353,7 +353,9 @@ TEST_F(VhwxProfileMgrObjTest, SelectionsWaitForTheIdleStepAndARightClickSendsAtO
     };
     for (const SelectByNameRow& row : {SelectByNameRow{"exact", "Profile7.icc", 7},
                                        SelectByNameRow{"other letter case", "PROFILE1.ICC", 7},
-                                       SelectByNameRow{"unknown", "None.icc", 7}})
+                                       SelectByNameRow{"unknown", "None.icc", 7},
+                                       SelectByNameRow{"the first row", "Profile0.icc", 0},
+                                       SelectByNameRow{"the last row", "Profile11.icc", 11}})
     {
         SCOPED_TRACE(row.name);
         m_Engine->Reset();
@@ -362,6 +364,9 @@ TEST_F(VhwxProfileMgrObjTest, SelectionsWaitForTheIdleStepAndARightClickSendsAtO
         EXPECT_EQ(Sent(),
                   std::vector<std::string>{"5303 " + std::to_string(row.selected) + " 0 ''"});
     }
+    // A row number of 0 or more wins over a name.
+    FromEngine(VhProfileMgrSelectProfile, 3, "Profile0.icc");
+    EXPECT_EQ(m_List->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 3);
 }
 
 TEST_F(VhwxProfileMgrObjTest, TheContextMenusEntriesFollowTheModelsFlagsAndTheEdition)
