@@ -951,8 +951,8 @@ std::vector<uint8_t> ColorMatchLittleCMS(const fs::path& from, const fs::path& t
 
 // CMYK to CMYK, the converted codes keep to LittleCMS's exact conversion (its unoptimised
 // transform) as closely as the link's grid allows. The grid follows the source's table: colprof's
-// tables of 5 and 9 points give links of 17, a table of 11 points a link of 11, whose nodes are
-// the table's own and whose cells span the destination's black generation coarsely. The engine
+// tables of 5 points give links of 17, a table of 11 points a link of 11, whose nodes are the
+// table's own and whose cells span the destination's black generation coarsely. The engine
 // reads a four-ink table tetrahedral in cyan, magenta and yellow and linear in black, LittleCMS
 // linear in cyan, which weighs most on coarse tables. LittleCMS's own 17-point transform is shown
 // beside ours.
