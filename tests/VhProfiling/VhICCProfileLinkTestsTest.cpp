@@ -410,6 +410,93 @@ TEST(VhICCProfileLinkTestsTest, InkSavingFindsGrowingInkAndIteratesOnRequest)
     EXPECT_FALSE(results.HasKey("Tests/ParvaneChange6"));
 }
 
+// Growth is judged on the sum of cyan, magenta and yellow and on the sum of all inks apart; the
+// largest growth is recorded, and of equal ones the earliest sample. The functions are
+// multilinear, so the link's grid of two holds them exactly.
+TEST(VhICCProfileLinkTestsTest, InkSavingRecordsTheLargestGrowthOfEachSum)
+{
+    struct GrowthRow
+    {
+        const char* name;
+        LinkFunction grow;
+        double cmy;
+        double total;
+        // Equal growth at exactly encoded inks, so the earliest of them is known.
+        bool earliestKnown = false;
+    };
+    const GrowthRow rows[] = {
+        {"black alone grows",
+         [](const VhVector& in)
+         {
+             VhVector out = in;
+             out[3] = in[3] + 2 * (1 - in[3] / 100);
+             return out;
+         },
+         0, 2},
+        {"yellow grows",
+         [](const VhVector& in)
+         {
+             VhVector out = in;
+             out[2] = in[2] + 1 - in[2] / 100;
+             return out;
+         },
+         1, 1},
+        {"cyan grows under black",
+         [](const VhVector& in)
+         {
+             VhVector out = in;
+             out[0] = in[0] + (1 - in[0] / 100) * in[3] / 50;
+             return out;
+         },
+         2, 2},
+        // Most at no cyan, full magenta and no yellow, whatever the black.
+        {"cyan grows most at full magenta",
+         [](const VhVector& in)
+         {
+             VhVector out = in;
+             out[0] = in[0] + (1 - in[0] / 100) * (1 + 0.02 * in[1]) * (1 - in[2] / 100);
+             return out;
+         },
+         3, 3, true},
+    };
+    for (const GrowthRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhObjectPtr<VhICCProfile> link =
+            MakeTestLink(VhColorTypeCMYK, VhColorTypeCMYK, row.grow, VhDataBase());
+        VhICCProfileTest* runner = nullptr;
+        VhTestResult results = RunLinkTest(*link, VhProfileTestParvane, &runner);
+        VhObjectPtr<VhICCProfileTest> held(runner, true);
+        const auto value = [&](const char* key)
+        { return results.GetDouble(VhString("Tests/") + key + "/ColorValues/Result/Value", 0); };
+        EXPECT_NEAR(value("ParvaneFailureCMYMax"), row.cmy, 0.011);
+        EXPECT_NEAR(value("ParvaneFailureTACMax"), row.total, 0.011);
+        if (row.cmy == 0)
+            EXPECT_EQ(VhTestStr(results.GetResultText("Parvane Failure (CMY-Max)")), "0.0");
+        if (!row.earliestKnown) continue;
+        // The earliest sample of the largest growth of cyan, magenta and yellow.
+        const VhMatrix samples = held->MakeTestSamples();
+        int32_t earliest = -1;
+        double largest = 0;
+        for (int32_t n = 0; n < samples.GetCols(); ++n)
+        {
+            const VhVector in = samples.GetColumn(n);
+            const VhVector out = row.grow(in);
+            const double growth = out[0] + out[1] + out[2] - in[0] - in[1] - in[2];
+            if (growth > largest + 1e-9)
+            {
+                largest = growth;
+                earliest = n;
+            }
+        }
+        ASSERT_GE(earliest, 0);
+        VhString values;
+        samples.GetColumn(earliest).Format(values, "%.0f", " ");
+        EXPECT_EQ(VhTestStr(results.GetResultText("Parvane Failure (CMY-Max)")),
+                  VhTestStr(VhString::Format("CMY increase (%.1f%%) at ", row.cmy) + values));
+    }
+}
+
 TEST(VhICCProfileLinkTestsTest, MergeLinkHandsTheRemainingChannelsThrough)
 {
     struct Row
