@@ -449,6 +449,16 @@ TEST(VhICCProfileLinkTestsTest, InkSavingRecordsTheLargestGrowthOfEachSum)
              return out;
          },
          2, 2},
+        // Most on the paper, the first sample.
+        {"cyan grows most on the paper",
+         [](const VhVector& in)
+         {
+             VhVector out = in;
+             out[0] = in[0] +
+                      (1 - in[0] / 100) * (1 - in[1] / 100) * (1 - in[2] / 100) * (1 - in[3] / 100);
+             return out;
+         },
+         1, 1, true},
         // Most at no cyan, full magenta and no yellow, whatever the black.
         {"cyan grows most at full magenta",
          [](const VhVector& in)
