@@ -4,6 +4,7 @@
 #include "VhLanguage.h"
 #include "VhMonitorList.h"
 #include "VhRefArray.h"
+#include "VhwxLongMessageDialog.h"
 
 #include <wx/accel.h>
 #include <wx/app.h>
@@ -141,7 +142,17 @@ bool VhIsYielding()
 int VhShowMessageBoxAt(wxWindow* parent, const VhString& message, const VhString& caption,
                        long style, const wxPoint& position)
 {
-    wxMessageDialog dialog(parent, VhToWxString(message), VhToWxString(caption), style, position);
+    const wxString text = VhToWxString(message);
+    int monitor = VhDisplayOfWindow(parent);
+    if (monitor < 0) monitor = 0;
+    wxRect screen = VhMonitorGeometry(monitor);
+    if (screen.IsEmpty()) screen = wxGetClientDisplayRect();
+    if (VhwxLongMessageDialog::IsNeeded(text, screen))
+    {
+        VhwxLongMessageDialog dialog(parent, text, VhToWxString(caption), style, position, screen);
+        return dialog.ShowModal();
+    }
+    wxMessageDialog dialog(parent, text, VhToWxString(caption), style, position);
     return dialog.ShowModal();
 }
 

@@ -120,7 +120,7 @@ bool VhwxPelto3Dlg::RunFrameCommand(wxCommandEvent& event, int page)
         break;
     case kDecryptProfile:
         DecryptProfile();
-        break;
+        return false;
     case 25005:
         ShowHelp("HelpQuickStartLink");
         break;

@@ -416,16 +416,18 @@ TEST_F(VhwxPelto3DlgCommandsTest, FileDialogsSendThePathChosenAndNothingWhenCanc
         const char* title;
         const char* wildcard;
         long style;
-        bool dispatched;
+        int page;
     };
+    // Each goes to the engine once, on a task page as on the home page.
     const Row rows[] = {
-        {"support data", 34, "Save support data", "Text files (*.txt)|*.txt", wxFD_SAVE, false},
-        {"decrypt", 12400, "Select a file", "*.icc", wxFD_OPEN, true},
+        {"support data", 34, "Save support data", "Text files (*.txt)|*.txt", wxFD_SAVE, 6},
+        {"decrypt", 12400, "Select a file", "*.icc", wxFD_OPEN, 6},
+        {"decrypt on the home page", 12400, "Select a file", "*.icc", wxFD_OPEN, 0},
     };
-    RecordingPelto3Dlg* frame = MakeOn(6);
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
+        RecordingPelto3Dlg* frame = MakeOn(row.page);
         FileChoice file("/data/chosen file.txt");
         VhwxDialogScript script;
         script.ThenReturn(wxID_OK);
@@ -443,7 +445,7 @@ TEST_F(VhwxPelto3DlgCommandsTest, FileDialogsSendThePathChosenAndNothingWhenCanc
         EXPECT_EQ(VhwxUtf8(script.GetShown()[0].caption), row.wildcard);
         EXPECT_EQ(script.GetShown()[0].style & (wxFD_SAVE | wxFD_OPEN | wxFD_OVERWRITE_PROMPT),
                   row.style);
-        EXPECT_EQ(frame->commands.size(), row.dispatched ? 2u : 0u);
+        EXPECT_TRUE(frame->commands.empty());
     }
 }
 

@@ -7,6 +7,7 @@
 #include <wx/notebook.h>
 #include <wx/scrolwin.h>
 #include <wx/statbox.h>
+#include <wx/textctrl.h>
 #include <wx/toplevel.h>
 
 #include <sstream>
@@ -129,4 +130,56 @@ TEST_F(VhwxPelto3DlgScreenFitTest, OnA1366By768ScreenEveryPageFitsWithoutControl
         for (const std::string& fault : faults)
             ADD_FAILURE() << fault;
     }
+}
+
+// The settings a profile carries, decrypted, run longer than the screen: the box that shows them
+// fits the screen with its button, and its text holds every line, scrolling.
+TEST_F(VhwxPelto3DlgScreenFitTest, OnA1366By768ScreenTheDecryptedSettingsFitWithTheirButton)
+{
+    VhScopedFakeDisplay display;
+    display->AddMonitor("HDMI-1", VhRect(0, 0, 1366, 768), true);
+    display.Rebuild();
+    RecordingPelto3Dlg* frame = Make();
+    frame->SetSize(frame->GetMinSize());
+    frame->Show();
+    VhwxSettle();
+    std::string settings = "FOGRA39L_MaxK.icc:\nProfileType = Printer\nBlackGeneration = MaxK";
+    for (int line = 0; line < 60; ++line)
+        settings += "\nSetting" + std::to_string(line) + " = " + std::to_string(line * 7);
+    const int32_t kDecrypt = 12400;
+    m_Engine->Answer(kDecrypt, VhInformationMessage, 0, 0, 0, settings.c_str());
+    const VhFileDialogReader previous = VhSetFileDialogReader(
+        [](wxFileDialog&)
+        {
+            VhFileDialogChoice choice;
+            choice.paths.Add("/data/FOGRA39L_MaxK.icc");
+            return choice;
+        });
+    wxRect box;
+    wxString shown;
+    bool button = false;
+    VhwxDialogScript script;
+    script.ThenReturn(wxID_OK);
+    script.Then(
+        [&](wxDialog& dialog)
+        {
+            box = dialog.GetRect();
+            for (wxWindow* child : dialog.GetChildren())
+            {
+                if (auto* text = dynamic_cast<wxTextCtrl*>(child)) shown = text->GetValue();
+                if (child->GetId() == wxID_OK) button = dialog.GetClientRect().Contains(child->GetRect());
+            }
+            return wxID_OK;
+        });
+    wxCommandEvent menu(wxEVT_MENU, kDecrypt);
+    menu.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(menu);
+    VhSetFileDialogReader(previous);
+    ASSERT_EQ(script.GetShown().size(), 2u);
+    EXPECT_EQ(VhwxUtf8(shown), settings);
+    EXPECT_TRUE(button);
+    // The title bar and a desktop's panel take a little of the screen's height.
+    EXPECT_TRUE(wxRect(0, 0, 1366, 768 - 60).Contains(box)) << box.x << "," << box.y << " "
+                                                            << box.width << "x" << box.height;
+    m_Engine->Reset();
 }
