@@ -65,7 +65,9 @@ TEST(VhBatchProfileServices, SideWorkWritesTheReportAndThePreviewBesideTheProfil
     PDFInstallFilterHooks();
     BatchServicesInstalled services;
 
-    // The report spec as the batch profiler makes it: a name and the PDF kind.
+    // The report spec as the batch profiler makes it: a name and the PDF kind, in a folder it
+    // has made.
+    fs::create_directories(folder / "reports");
     VhFileSpec report(VhString((folder / "reports" / "press job").c_str()));
     report.SetFileKind(12);
     report.ApplyTypeExtension();
