@@ -135,29 +135,34 @@ TEST(VhICCProfileLinkTestsTest, DuplexColorsKeepTheirSolids)
         const char* name;
         double factor;
         const char* text;
+        // Taken from the mid tones, none from the solid; a bowed curve needs a finer grid.
+        double bow = 0;
+        int32_t grid = 2;
     };
     const Row rows[] = {
         {"solid cut to 77.8 %", 0.778, "NO (maximum deviation: 22.2 at 100 "},
         {"solid cut by 0.02, above the tolerance", 0.9998, "NO (maximum deviation: 0.0 at 100 "},
         {"solid cut by 0.008, within the tolerance", 0.99992, "YES"},
         {"solid kept", 1.0, "YES"},
+        {"mid tones lighter, the solid kept", 1.0, "YES", 0.1, 5},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const double factor = row.factor;
-        const LinkFunction cut = [factor](const VhVector& in)
+        const double factor = row.factor, bow = row.bow;
+        const LinkFunction cut = [factor, bow](const VhVector& in)
         {
             VhVector out = in;
-            out[0] = in[0] * factor;
+            out[0] = in[0] * factor - bow * in[0] * (100 - in[0]) / 100;
             return out;
         };
         const bool kept = std::string(row.text) == "YES";
         for (const char* exceptions : {"0", "256"})
         {
             SCOPED_TRACE(exceptions);
-            VhObjectPtr<VhICCProfile> link = MakeTestLink(VhColorTypeCMYK, VhColorTypeCMYK, cut,
-                                                          InfoOf({{"DLExceptions", exceptions}}));
+            VhObjectPtr<VhICCProfile> link =
+                MakeFunctionLink(VhColorTypeCMYK, VhColorTypeCMYK, cut,
+                                 InfoOf({{"DLExceptions", exceptions}}), row.grid);
             VhTestResult results = RunLinkTest(*link, VhProfileTestDeviceLinkPurity);
             const std::string text = results.GetResultText("Preserves duplex colors").CStr();
             EXPECT_EQ(text.rfind(row.text, 0), 0u) << text;
