@@ -96,14 +96,16 @@ TEST(VhICCProfileLinkTestsTest, PurityOfALinkThatLightensBlack)
     };
     const Row rows[] = {
         {"no exceptions", "0", true, true},
+        {"no exceptions recorded", nullptr, true, true},
         {"PureBlack", "1", false, true},
         {"every other check's flag", "4606", true, false},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        VhObjectPtr<VhICCProfile> link = MakeTestLink(VhColorTypeCMYK, VhColorTypeCMYK, lighter,
-                                                      InfoOf({{"DLExceptions", row.exceptions}}));
+        VhObjectPtr<VhICCProfile> link =
+            MakeTestLink(VhColorTypeCMYK, VhColorTypeCMYK, lighter,
+                         row.exceptions ? InfoOf({{"DLExceptions", row.exceptions}}) : VhDataBase());
         VhTestResult results = RunLinkTest(*link, VhProfileTestDeviceLinkPurity);
         EXPECT_EQ(results.GetSuccess("Preserves 100% black"), row.blackPasses);
         const VhString lightBlack =
