@@ -129,6 +129,29 @@ TEST(VhICCProfileLinkTestsTest, PurityOfALinkThatLightensBlack)
     }
 }
 
+// Full black that gains half a percent of one colour ink is no pure black any more.
+TEST(VhICCProfileLinkTestsTest, BlackThatGainsAColourInkIsNotPure)
+{
+    for (const int32_t channel : {0, 2})
+    {
+        SCOPED_TRACE(channel);
+        const LinkFunction tinted = [channel](const VhVector& in)
+        {
+            VhVector out = in;
+            out[channel] = in[channel] + 0.005 * in[3] * (1 - in[channel] / 100);
+            return out;
+        };
+        VhObjectPtr<VhICCProfile> link =
+            MakeTestLink(VhColorTypeCMYK, VhColorTypeCMYK, tinted, InfoOf({{"DLExceptions", "1"}}));
+        VhTestResult results = RunLinkTest(*link, VhProfileTestDeviceLinkPurity);
+        VhVector black(4, VhColorTypeCMYK, 0, 0, 0, 100);
+        black[channel] = 0.5;
+        EXPECT_FALSE(results.GetSuccess("Preserves 100% black"));
+        EXPECT_EQ(VhTestStr(results.GetString("Tests/Preserves100PctBlack/ColorValues/Vector", "")),
+                  VhTestStr(VhFormatColor(black, nullptr, 0)));
+    }
+}
+
 TEST(VhICCProfileLinkTestsTest, DuplexColorsKeepTheirSolids)
 {
     // Cyan scaled: no channel gains ink, the cyan solid moves by (1 - factor) x 100.
