@@ -857,6 +857,48 @@ TEST(VhAppProfileMgr, ProfilesOpenedByPathReturnAfterARescan)
               (std::set<std::string>{"sRGB.icc", "ITULab.icc", "first.icc", "second.icc"}));
 }
 
+// A row of the list opens its profile; one outside it (below the first, or equal to the row
+// count) leaves none open, and the next rebuild opens the first row again. A refresh of the list
+// keeps the open profile's unsaved edits without a question.
+TEST(VhAppProfileMgr, OnlyRowsOfTheListOpenAProfile)
+{
+    InstallMgrProfiles(MakeMgrProfileFolder(VhTestFolder() / "rows"));
+    MgrFakeWindow window;
+    MgrHolder model(new VhAppProfileMgrWindow());
+    model->InitChoices();
+    const int32_t count = int32_t(model->GetFilteredIndices().size());
+    ASSERT_EQ(count, 6);
+    struct MgrSelectRow
+    {
+        const char* name;
+        int32_t row;
+        int32_t selected;
+    };
+    const MgrSelectRow rows[] = {
+        {"the last", count - 1, count - 1},
+        {"the first", 0, 0},
+        {"the row count", count, -2},
+        {"below the first", -1, -2},
+    };
+    for (const MgrSelectRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        SendToMgr(*model, VhProfileMgrSelectProfile, row.row);
+        EXPECT_EQ(model->GetSelectedIndex(), row.selected);
+        EXPECT_EQ(model->GetProfileSpec().HasFileName(), row.selected >= 0);
+        EXPECT_EQ(model->GetProfile().GetTagCount() > 0, row.selected >= 0);
+    }
+    SendToMgr(*model, VhProfileMgrDeviceClassFilter, 0);
+    EXPECT_EQ(model->GetSelectedIndex(), 0);
+    EXPECT_TRUE(model->GetProfileSpec().HasFileName());
+
+    SendToMgr(*model, VhProfileMgrProfileInfo, 14, "2");
+    ASSERT_TRUE(model->IsModified());
+    SendToMgr(*model, VhUpdateICCProfiles, 0);
+    EXPECT_TRUE(window.questions.empty());
+    EXPECT_TRUE(model->IsModified());
+}
+
 TEST(VhAppProfileMgr, ColorantRowsBesideLittleCMS)
 {
     const fs::path folder = VhTestFolder() / "colorants";
