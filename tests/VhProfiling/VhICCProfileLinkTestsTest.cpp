@@ -152,6 +152,51 @@ TEST(VhICCProfileLinkTestsTest, BlackThatGainsAColourInkIsNotPure)
     }
 }
 
+// White that gains ink and full ink that loses some each fail their check, when their flag
+// holds the link to it, with the colour or the deviation in the text.
+TEST(VhICCProfileLinkTestsTest, WhiteThatGainsInkAndFullInkThatLosesSome)
+{
+    struct WhiteAndFullRow
+    {
+        const char* name;
+        LinkFunction link;
+        const char* exceptions;
+        const char* check;
+        std::string text;
+    };
+    const WhiteAndFullRow rows[] = {
+        {"white gains cyan",
+         [](const VhVector& in)
+         {
+             VhVector out = in;
+             out[0] = in[0] + 0.5 * (1 - in[0] / 100) * (1 - in[1] / 100) * (1 - in[2] / 100) *
+                                  (1 - in[3] / 100);
+             return out;
+         },
+         "128", "Preserves white",
+         "NO (white becomes " +
+             VhTestStr(VhFormatColor(VhVector(4, VhColorTypeCMYK, 0.5, 0, 0, 0), nullptr, 0)) +
+             ")"},
+        {"400 % loses one of black",
+         [](const VhVector& in)
+         {
+             VhVector out = in;
+             out[3] = in[3] - in[0] * in[1] * in[2] * in[3] / 1e8;
+             return out;
+         },
+         "1024", "Preserves 400% ink", "NO (deviation: 1.0%)"},
+    };
+    for (const WhiteAndFullRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhObjectPtr<VhICCProfile> link = MakeTestLink(VhColorTypeCMYK, VhColorTypeCMYK, row.link,
+                                                      InfoOf({{"DLExceptions", row.exceptions}}));
+        VhTestResult results = RunLinkTest(*link, VhProfileTestDeviceLinkPurity);
+        EXPECT_FALSE(results.GetSuccess(row.check));
+        EXPECT_EQ(VhTestStr(results.GetResultText(row.check)), row.text);
+    }
+}
+
 TEST(VhICCProfileLinkTestsTest, DuplexColorsKeepTheirSolids)
 {
     // Cyan scaled: no channel gains ink, the cyan solid moves by (1 - factor) x 100.
