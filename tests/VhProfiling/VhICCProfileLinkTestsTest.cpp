@@ -317,28 +317,31 @@ TEST(VhICCProfileLinkTestsTest, TotalInkFailsAboveTheLimitAndAHundredth)
 
 TEST(VhICCProfileLinkTestsTest, GrayFlagsJudgeEvenASmallGrayDeviation)
 {
-    // Black gains a trace of cyan: 0.008 at K 100.
-    const LinkFunction tinted = [](const VhVector& in)
-    {
-        VhVector out = in;
-        out[0] = in[0] + 0.00008 * in[3];
-        return out;
-    };
+    // Black gains a trace of cyan, or of yellow: 0.008 at K 100.
     struct Row
     {
         const char* name;
         const char* exceptions;
         bool passes;
+        int32_t channel = 0;
     };
     const Row rows[] = {
         {"no gray flag", "0", true},
         {"LinearizeGray", "4", false},
         {"IgnoreGray", "8", false},
         {"PureGray", "12", false},
+        {"PureGray, yellow", "12", false, 2},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
+        const int32_t channel = row.channel;
+        const LinkFunction tinted = [channel](const VhVector& in)
+        {
+            VhVector out = in;
+            out[channel] = in[channel] + 0.00008 * in[3];
+            return out;
+        };
         VhObjectPtr<VhICCProfile> link = MakeTestLink(VhColorTypeCMYK, VhColorTypeCMYK, tinted,
                                                       InfoOf({{"DLExceptions", row.exceptions}}));
         VhTestResult results = RunLinkTest(*link, VhProfileTestDeviceLinkPurity);
