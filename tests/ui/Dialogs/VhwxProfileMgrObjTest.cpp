@@ -296,6 +296,11 @@ TEST_F(VhwxProfileMgrObjTest, SelectionsWaitForTheIdleStepAndARightClickSendsAtO
     FromEngine(VhProfileMgrInfo, 1, "", 12);
     FromEngine(VhProfileMgrInfo, 2, "", 12);
     m_Engine->Reset();
+    // With no row selected the row buttons are off; a selection turns them on below.
+    FromEngine(VhProfileMgrSelectProfile, -1, "None.icc");
+    for (const int id : {10038, 10040, 10041})
+        EXPECT_FALSE(m_Page->FindWindow(id)->IsEnabled()) << id;
+    m_Engine->Reset();
 
     // Ten rows selected with the mouse between two idle steps.
     for (long row = 0; row < 10; ++row)
@@ -309,7 +314,8 @@ TEST_F(VhwxProfileMgrObjTest, SelectionsWaitForTheIdleStepAndARightClickSendsAtO
     EXPECT_EQ(Text(10037), "12 found, 10 selected");
     EXPECT_TRUE(Sent().empty()) << "no 5303 for more than one row";
     EXPECT_FALSE(m_Manager->HasPendingSelection());
-    EXPECT_TRUE(m_Page->FindWindow(10038)->IsEnabled());
+    for (const int id : {10038, 10040, 10041})
+        EXPECT_TRUE(m_Page->FindWindow(id)->IsEnabled()) << id;
 
     SelectRows({4});
     ListEvent(wxEVT_LIST_ITEM_SELECTED, 4);
