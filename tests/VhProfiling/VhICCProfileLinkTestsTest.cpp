@@ -194,6 +194,12 @@ TEST(VhICCProfileLinkTestsTest, WhiteThatGainsInkAndFullInkThatLosesSome)
         VhTestResult results = RunLinkTest(*link, VhProfileTestDeviceLinkPurity);
         EXPECT_FALSE(results.GetSuccess(row.check));
         EXPECT_EQ(VhTestStr(results.GetResultText(row.check)), row.text);
+        // Cyan on the paper is also an ink that no primary holds; judged by its own flag.
+        const std::string primary = VhTestStr(results.GetResultText("Preserves primary colors"));
+        EXPECT_EQ(primary.rfind("NO (maximum deviation: 0.5 at 0 0 0 0", 0) == 0,
+                  std::string(row.check) == "Preserves white")
+            << primary;
+        EXPECT_TRUE(results.GetSuccess("Preserves primary colors"));
     }
 }
 
@@ -208,6 +214,8 @@ TEST(VhICCProfileLinkTestsTest, DuplexColorsKeepTheirSolids)
         // Taken from the mid tones, none from the solid; a bowed curve needs a finer grid.
         double bow = 0;
         int32_t grid = 2;
+        // Cut from the cyan solid beside full magenta, which no duplex colour holds.
+        double besideMagenta = 0;
     };
     const Row rows[] = {
         {"solid cut to 77.8 %", 0.778, "NO (maximum deviation: 22.2 at 100 "},
@@ -215,15 +223,17 @@ TEST(VhICCProfileLinkTestsTest, DuplexColorsKeepTheirSolids)
         {"solid cut by 0.008, within the tolerance", 0.99992, "YES"},
         {"solid kept", 1.0, "YES"},
         {"mid tones lighter, the solid kept", 1.0, "YES", 0.1, 5},
+        {"solid cut beside magenta only", 1.0, "YES", 0, 2, 5},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const double factor = row.factor, bow = row.bow;
-        const LinkFunction cut = [factor, bow](const VhVector& in)
+        const double factor = row.factor, bow = row.bow, besideMagenta = row.besideMagenta;
+        const LinkFunction cut = [factor, bow, besideMagenta](const VhVector& in)
         {
             VhVector out = in;
-            out[0] = in[0] * factor - bow * in[0] * (100 - in[0]) / 100;
+            out[0] = in[0] * factor - bow * in[0] * (100 - in[0]) / 100 -
+                     besideMagenta * in[0] * in[1] / 1e4;
             return out;
         };
         const bool kept = std::string(row.text) == "YES";
