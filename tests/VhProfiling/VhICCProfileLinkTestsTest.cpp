@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,59 @@ TEST(VhICCProfileLinkTestsTest, WhiteThatGainsInkAndFullInkThatLosesSome)
                   std::string(row.check) == "Preserves white")
             << primary;
         EXPECT_TRUE(results.GetSuccess("Preserves primary colors"));
+    }
+}
+
+// Cyan that gains 2 % magenta makes a cyan solid no primary, cyan with yellow no secondary, and
+// neither a duplex nor a triplex colour any more; 2 % black added to cyan leaves a duplex and a
+// triplex colour. Each check names the largest trace, the primary the earliest sample of it.
+TEST(VhICCProfileLinkTestsTest, ATraceInCyanSpoilsTheColourClassesItLeaves)
+{
+    struct TraceRow
+    {
+        const char* name;
+        // The channel that gains the trace.
+        int32_t traced;
+        std::vector<const char*> texts;
+    };
+    const char* const checks[] = {"Preserves primary colors", "Preserves secondary colors",
+                                  "Preserves duplex colors", "Preserves triplex colors"};
+    const TraceRow rows[] = {
+        {"magenta",
+         1,
+         {"NO (maximum deviation: 2.0 at 100 0 0 0)", "NO (maximum deviation: 2.0 at ",
+          "NO (maximum deviation: 2.0 at ", "NO (maximum deviation: 2.0 at "}},
+        {"black",
+         3,
+         {"NO (maximum deviation: 2.0 at 100 0 0 0)", "NO (maximum deviation: 2.0 at ", "YES",
+          "YES"}},
+    };
+    for (const TraceRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const int32_t traced = row.traced;
+        const LinkFunction link = [traced](const VhVector& in)
+        {
+            VhVector out = in;
+            out[traced] = in[traced] + 2 * in[0] / 100 * (1 - in[traced] / 100);
+            return out;
+        };
+        for (const char* exceptions : {"0", "4896"})
+        {
+            SCOPED_TRACE(exceptions);
+            VhObjectPtr<VhICCProfile> profile = MakeTestLink(
+                VhColorTypeCMYK, VhColorTypeCMYK, link, InfoOf({{"DLExceptions", exceptions}}));
+            VhTestResult results = RunLinkTest(*profile, VhProfileTestDeviceLinkPurity);
+            for (size_t i = 0; i < std::size(checks); ++i)
+            {
+                SCOPED_TRACE(checks[i]);
+                const std::string text = VhTestStr(results.GetResultText(checks[i]));
+                EXPECT_EQ(text.rfind(row.texts[i], 0), 0u) << text;
+                EXPECT_EQ(results.GetSuccess(checks[i]),
+                          std::string(exceptions) == "0" || text == "YES");
+            }
+            EXPECT_EQ(VhTestStr(results.GetResultText("Preserves gray")), "YES");
+        }
     }
 }
 
