@@ -14,6 +14,7 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -897,6 +898,54 @@ TEST(VhAppProfileMgr, OnlyRowsOfTheListOpenAProfile)
     SendToMgr(*model, VhUpdateICCProfiles, 0);
     EXPECT_TRUE(window.questions.empty());
     EXPECT_TRUE(model->IsModified());
+}
+
+// Selecting with action 1 opens the profile's file through the shell, whose failure becomes a
+// notice; action 0 only selects.
+TEST(VhAppProfileMgr, TheOpenActionHandsTheFileToTheShell)
+{
+    const fs::path folder = MakeMgrProfileFolder(VhTestFolder() / "shell");
+    InstallMgrProfiles(folder);
+    struct MgrShellRow
+    {
+        const char* name;
+        int32_t action;
+        int launchResult;
+        size_t launches;
+        // The text of the last notice, empty when it only cleared the line.
+        const char* notice;
+    };
+    const MgrShellRow rows[] = {
+        {"select only", 0, 0, 0, ""},
+        {"open", 1, 0, 1, ""},
+        {"no application", 1, ENOENT, 1,
+         "There is no application associated with the given file name extension."},
+    };
+    for (const MgrShellRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::vector<std::vector<std::string>> launches;
+        const VhSystem::LaunchFunction previous = VhSystem::SetLaunchFunction(
+            [&](const std::vector<std::string>& arguments)
+            {
+                launches.push_back(arguments);
+                return row.launchResult;
+            });
+        MgrFakeWindow window;
+        MgrHolder model(new VhAppProfileMgrWindow());
+        model->InitChoices();
+        SendToMgr(*model, VhProfileMgrSelectProfile, 1, std::string(), row.action);
+        VhSystem::SetLaunchFunction(previous);
+        ASSERT_EQ(launches.size(), row.launches);
+        if (row.launches > 0)
+        {
+            EXPECT_EQ(launches[0], (std::vector<std::string>{
+                                       "xdg-open", VhTestStr(model->GetProfileSpec().GetPath())}));
+        }
+        const std::vector<VhUIRecorder::Message> notices = window.Sent(VhShowNotification);
+        ASSERT_FALSE(notices.empty());
+        EXPECT_EQ(notices.back().text, row.notice);
+    }
 }
 
 TEST(VhAppProfileMgr, ColorantRowsBesideLittleCMS)
