@@ -220,8 +220,19 @@ VhLinkGeneric::GridLayout VhLinkGeneric::MakeLayout(int32_t inputs, int32_t outp
     return layout;
 }
 
-void VhLinkGeneric::TakeLayout(const GridLayout& layout)
+void VhLinkGeneric::TakeTables(const GridLayout& layout, std::vector<uint16_t>& inputCurves,
+                               std::vector<uint16_t>& inputTable8,
+                               std::vector<uint16_t>& outputCurves,
+                               std::vector<uint8_t>& outputTable8, std::vector<uint16_t>& grid,
+                               bool inputCurvesOn, bool outputCurvesOn)
 {
+    m_InputCurves = std::move(inputCurves);
+    m_InputTable8 = std::move(inputTable8);
+    m_OutputCurves = std::move(outputCurves);
+    m_OutputTable8 = std::move(outputTable8);
+    m_Grid = std::move(grid);
+    m_InputCurvesOn = inputCurvesOn;
+    m_OutputCurvesOn = outputCurvesOn;
     m_GridPoints = layout.gridPoints;
     m_InputCount = layout.inputs;
     m_OutputCount = layout.outputs;
@@ -254,14 +265,7 @@ void VhLinkGeneric::Init(int32_t inputs, int32_t outputs, int32_t quality)
     {
         VH_THROW_MSG(VhMemFullErr, "link tables cannot be allocated");
     }
-    m_InputCurves = std::move(inputCurves);
-    m_InputTable8 = std::move(inputTable8);
-    m_OutputCurves = std::move(outputCurves);
-    m_OutputTable8 = std::move(outputTable8);
-    m_Grid = std::move(grid);
-    m_InputCurvesOn = false;
-    m_OutputCurvesOn = false;
-    TakeLayout(layout);
+    TakeTables(layout, inputCurves, inputTable8, outputCurves, outputTable8, grid, false, false);
 }
 
 void VhLinkGeneric::BuildTables(CurveCallback inputCurve, Input8Callback input8,
@@ -451,14 +455,8 @@ void VhLinkGeneric::CopyFrom(const VhLinkGeneric& source, int32_t grid)
             nullptr);
     }
 
-    m_InputCurves = std::move(inputCurves);
-    m_InputTable8 = std::move(inputTable8);
-    m_OutputCurves = std::move(outputCurves);
-    m_OutputTable8 = std::move(outputTable8);
-    m_Grid = std::move(values);
-    m_InputCurvesOn = source.m_InputCurvesOn;
-    m_OutputCurvesOn = source.m_OutputCurvesOn;
-    TakeLayout(layout);
+    TakeTables(layout, inputCurves, inputTable8, outputCurves, outputTable8, values,
+               source.m_InputCurvesOn, source.m_OutputCurvesOn);
 }
 
 int32_t VhLinkGeneric::GetAxisStride(int32_t input) const

@@ -164,7 +164,12 @@ private:
     // Counts out of range throw countError; a grid too large to hold throws sizeError.
     static GridLayout MakeLayout(int32_t inputs, int32_t outputs, int32_t gridPoints,
                                  int32_t countError, int32_t sizeError);
-    void TakeLayout(const GridLayout& layout);
+    // Takes tables made aside (moved from) with their layout, so that a failure while making
+    // them leaves the link as it was.
+    void TakeTables(const GridLayout& layout, std::vector<uint16_t>& inputCurves,
+                    std::vector<uint16_t>& inputTable8, std::vector<uint16_t>& outputCurves,
+                    std::vector<uint8_t>& outputTable8, std::vector<uint16_t>& grid,
+                    bool inputCurvesOn, bool outputCurvesOn);
     // The tables for one call; without curves the grid alone is interpolated.
     VhLinkTables Tables(bool withCurves) const;
     void CheckTables() const;

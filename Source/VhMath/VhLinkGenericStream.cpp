@@ -113,14 +113,8 @@ void VhLinkGeneric::Read(VhStream& stream)
         VH_THROW_MSG(VhMemFullErr, "link tables cannot be allocated");
     }
 
-    m_InputCurves = std::move(inputCurves);
-    m_InputTable8 = std::move(inputTable8);
-    m_OutputCurves = std::move(outputCurves);
-    m_OutputTable8 = std::move(outputTable8);
-    m_Grid = std::move(grid);
-    m_InputCurvesOn = inputCurvesOn;
-    m_OutputCurvesOn = outputCurvesOn;
-    TakeLayout(layout);
+    TakeTables(layout, inputCurves, inputTable8, outputCurves, outputTable8, grid, inputCurvesOn,
+               outputCurvesOn);
 }
 
 void VhLinkGeneric::Write(VhStream& stream) const
