@@ -1,5 +1,6 @@
 #include "AmbrixProfiler.h"
 
+#include "VhChartFile.h"
 #include "VhColorChart.h"
 #include "VhColorDifference.h"
 #include "VhColorTrafo.h"
@@ -8,7 +9,6 @@
 #include "VhDeviceValueCorrector.h"
 #include "VhError.h"
 #include "VhICCProfileAuto.h"
-#include "VhICCTagNamedColor.h"
 #include "VhObjectPtr.h"
 #include "VhProgress.h"
 #include "VhRenderingIntent.h"
@@ -43,16 +43,7 @@ void AmbrixProfiler::CalcOptimizeColors(VhProgress* progress)
         OptimizeColorsRefuse("takes a named-colour profile as \"SrcProfile\"");
 
     VhColorChart chart;
-    VhICCTag* tag = source->FindTag(VhICCSigNamedColor2, true);
-    auto* named =
-        tag ? static_cast<VhNamedColor2TypeTag*>(tag->CastTo("VhNamedColor2TypeTag")) : nullptr;
-    if (named)
-    {
-        VhMatrix device, pcs;
-        VhRefArray<VhString> names;
-        named->GetColors(device, pcs, names);
-        chart.AddNamedColors(device, pcs, names);
-    }
+    VhAddProfileNamedColors(chart, *source);
     const VhMatrix namedDevice = chart.GetData(chart.FindDataType(VhColorClassDevice));
     const VhMatrix reference = chart.GetData(chart.FindDataType(VhColorClassCIE));
     if (namedDevice.GetCols() == 0 || reference.GetCols() == 0)

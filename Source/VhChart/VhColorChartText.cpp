@@ -42,15 +42,6 @@ VhString ChartBlocksText(const VhRefArray<VhMatrix>& blocks, const VhDataBase& k
     writer.WriteToString(text);
     return text;
 }
-
-VhString ReadWholeFile(const VhFileSpec& spec)
-{
-    VhFile file(spec, VhFileModeRead);
-    file.Open(VhFileModeRead, false, true);
-    const VhString text = file.ReadToString();
-    file.Close();
-    return text;
-}
 } // namespace
 
 void VhColorChart::ReadText(const VhString& text, int32_t kind)
@@ -135,7 +126,7 @@ void VhColorChart::ReadFile(const VhFileSpec& spec)
     case kKindText:
     case kKindCSC:
     case kKindCSV:
-        ReadText(ReadWholeFile(spec), kind);
+        ReadText(VhReadWholeFile(spec), kind);
         break;
     case kKindXML:
         ReadCGATSXMLFile(spec);
@@ -160,7 +151,7 @@ void VhColorChart::ReadFile(const VhFileSpec& spec)
             "VhColorCharts", __LINE__);
     default:
     {
-        const VhString text = ReadWholeFile(spec);
+        const VhString text = VhReadWholeFile(spec);
         if (text.Length() >= kMaxOtherText ||
             100 * int64_t(text.CountUTF8Errors()) >= text.Length())
             throw VhError(VhFormatErr,

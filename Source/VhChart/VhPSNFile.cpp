@@ -48,11 +48,7 @@ void PSNFormatMatrixReader::Reset()
 
 void PSNFormatMatrixReader::ReadFile(const VhFileSpec& spec)
 {
-    VhFile file(spec, VhFileModeRead);
-    file.Open(VhFileModeRead, false, true);
-    const VhString text = file.ReadToString();
-    file.Close();
-    ReadString(text);
+    ReadString(VhReadWholeFile(spec));
 }
 
 void PSNFormatMatrixReader::ReadString(const VhString& text)

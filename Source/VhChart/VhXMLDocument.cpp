@@ -71,11 +71,7 @@ void VhXMLDocument::LoadFile(const VhString& path)
     m_Current = nullptr;
     m_Document.Clear();
     // Read through our own file layer: tinyxml2's fopen would not know our UTF-8 path rules.
-    VhFile file(VhFileSpec(path), VhFileModeRead);
-    file.Open(VhFileModeRead, false, true);
-    const VhString text = file.ReadToString();
-    file.Close();
-    Parse(text);
+    Parse(VhReadWholeFile(VhFileSpec(path)));
 }
 
 void VhXMLDocument::SaveFile(const VhString& path)

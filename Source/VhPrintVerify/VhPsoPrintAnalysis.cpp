@@ -48,15 +48,6 @@ PsoLogoSize& PsoLogo()
     return size;
 }
 
-VhString ReadPsoTextFile(const VhFileSpec& spec)
-{
-    VhFile file(spec, VhFileModeRead);
-    file.Open(VhFileModeRead, false, true);
-    const VhString text = file.ReadToString();
-    file.Close();
-    return text;
-}
-
 VhString PsoPreference(const char* key)
 {
     VhApplication* const application = VhGetApplication();
@@ -198,7 +189,7 @@ void VhPsoPrintAnalysis::LoadToneValueFiles(const std::vector<VhFileSpec>& files
         record.second = numbers.s;
         try
         {
-            record.values = VhPsoReadToneValueText(ReadPsoTextFile(files[i]));
+            record.values = VhPsoReadToneValueText(VhReadWholeFile(files[i]));
         }
         catch (const VhError& error)
         {

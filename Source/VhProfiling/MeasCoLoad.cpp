@@ -47,15 +47,6 @@ bool IsLoadableKind(int32_t kind)
     }
 }
 
-VhString ReadWholeFile(const VhFileSpec& spec)
-{
-    VhFile file(spec, VhFileModeRead);
-    file.Open(VhFileModeRead, false, true);
-    const VhString text = file.ReadToString();
-    file.Close();
-    return text;
-}
-
 double LargestY(const VhMatrix& xyz)
 {
     double largest = -std::numeric_limits<double>::max();
@@ -142,7 +133,7 @@ MeasCoData MeasCoLoad::Run(const MeasCoData& list, VhProgress*)
 
 MeasCoData MeasCoLoad::LoadMultiMeasurementFile(const MeasCoData& list)
 {
-    return AddMultiMeasurementText(list, ReadWholeFile(m_File));
+    return AddMultiMeasurementText(list, VhReadWholeFile(m_File));
 }
 
 MeasCoData MeasCoLoad::AddMultiMeasurementText(const MeasCoData& list, const VhString& text)

@@ -40,17 +40,8 @@ void StartChartRead(VhColorChart& chart, const VhFileSpec& spec)
 
 void ReadNamedColors(VhColorChart& chart, VhICCProfile& profile)
 {
-    VhICCTag* tag = profile.FindTag(VhFourCC("ncl2"), true);
-    auto* named =
-        tag ? static_cast<VhNamedColor2TypeTag*>(tag->CastTo("VhNamedColor2TypeTag")) : nullptr;
-    if (named)
-    {
-        VhMatrix device, pcs;
-        VhRefArray<VhString> names;
-        named->GetColors(device, pcs, names);
-        chart.AddNamedColors(device, pcs, names);
-    }
-    tag = profile.FindTag(VhFourCC("psid"), true);
+    VhAddProfileNamedColors(chart, profile);
+    VhICCTag* tag = profile.FindTag(VhFourCC("psid"), true);
     auto* ids =
         tag ? static_cast<VhICCSequenceIdentifierTag*>(tag->CastTo("VhICCSequenceIdentifierTag"))
             : nullptr;
@@ -158,6 +149,18 @@ void WritePatchImage(const VhColorChart& chart, const VhFileSpec& spec)
     image->Write(spec, nullptr);
 }
 } // namespace
+
+void VhAddProfileNamedColors(VhColorChart& chart, VhICCProfile& profile)
+{
+    VhICCTag* tag = profile.FindTag(VhICCSigNamedColor2, true);
+    auto* named =
+        tag ? static_cast<VhNamedColor2TypeTag*>(tag->CastTo("VhNamedColor2TypeTag")) : nullptr;
+    if (!named) return;
+    VhMatrix device, pcs;
+    VhRefArray<VhString> names;
+    named->GetColors(device, pcs, names);
+    chart.AddNamedColors(device, pcs, names);
+}
 
 void VhReadChartFile(VhColorChart& chart, const VhFileSpec& spec)
 {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class VhColorChart;
+class VhICCProfile;
 
 // Reads a chart from any measurement file the chart reads itself, from ICC profiles and from
 // Photoshop swatch files. A named-colour profile gives its named colours (and its last 'psid'
@@ -15,6 +16,8 @@ class VhColorChart;
 // blocks read overwrite those of their type; the others stay. A broken profile is the profile
 // reader's VhError.
 void VhReadChartFile(VhColorChart& chart, const VhFileSpec& spec);
+// Adds the named colours of a profile's 'ncl2' tag to the chart; nothing without the tag.
+void VhAddProfileNamedColors(VhColorChart& chart, VhICCProfile& profile);
 // Writes a chart by the file's kind: a named-colour profile, a swatch file (the block GetData (0)
 // chooses), a patch image (one pixel per patch; VhPtrInvalid when no image class is registered
 // for the kind, before anything is written), every other kind through VhColorChart::WriteFile.

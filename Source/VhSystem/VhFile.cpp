@@ -350,3 +350,12 @@ bool VhSystem::CanWriteFile(const VhFileSpec& spec)
     }
     return true;
 }
+
+VhString VhReadWholeFile(const VhFileSpec& spec)
+{
+    VhFile file(spec, VhFileModeRead);
+    file.Open(VhFileModeRead, false, true);
+    const VhString text = file.ReadToString();
+    file.Close();
+    return text;
+}

@@ -89,3 +89,5 @@ private:
 
 // Closes the stream when it is a file; other streams are left alone.
 void VhCloseFileStream(VhStream* stream);
+// The whole file, read as bytes; a file that cannot be opened throws.
+VhString VhReadWholeFile(const VhFileSpec& spec);
