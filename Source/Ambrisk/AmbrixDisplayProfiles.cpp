@@ -140,12 +140,8 @@ void AmbrixProfiler::CalcMonitor(VhProgress* progress)
 void AmbrixProfiler::BuildMonitorProfile(VhICCProfile& profile, VhProgress*)
 {
     const VhString mode = GetOption("MntrMode", "0");
-    VhMatrix device = m_DeviceValues;
-    VhMatrix measured = m_MeasuredValues;
-    device.Unshare();
-    measured.Unshare();
-    VhMatrix adaptation;
-    PrepareMeasurementData(device, measured, adaptation, nullptr);
+    VhMatrix device, measured, adaptation;
+    PrepareDataCopies(device, measured, adaptation);
     if (mode == "Test")
     {
         VhObjectPtr<VhICCProfile> source(GetOptionProfile("SrcProfile"), true);

@@ -222,3 +222,12 @@ void AmbrixProfiler::PrepareMeasurementData(VhMatrix& device, VhMatrix& measured
     if (DeviceAndCIE(device, measured)) ApplyWhiteXYZCorrection(device, measured);
     if (DeviceAndCIE(device, measured)) ApplyMeasurementCompression(device, measured);
 }
+
+void AmbrixProfiler::PrepareDataCopies(VhMatrix& device, VhMatrix& measured, VhMatrix& adaptation)
+{
+    device = m_DeviceValues;
+    measured = m_MeasuredValues;
+    device.Unshare();
+    measured.Unshare();
+    PrepareMeasurementData(device, measured, adaptation, nullptr);
+}

@@ -39,24 +39,13 @@ void SetPaperFrom(VhSubstractiveInkTrafo& model, VhTrafo& trafo)
 {
     model.SetPaper(trafo.Apply(VhWhiteColor(trafo.GetSrcType())));
 }
-
-// The profiler's own data stay as given: the ink model is fitted to prepared copies.
-void PreparedCopies(AmbrixProfiler& profiler, VhMatrix& device, VhMatrix& measured)
-{
-    device = profiler.GetDeviceValues();
-    measured = profiler.GetMeasuredValues();
-    device.Unshare();
-    measured.Unshare();
-    VhMatrix adaptation;
-    profiler.PrepareMeasurementData(device, measured, adaptation, nullptr);
-}
 } // namespace
 
 void AmbrixProfiler::FitMixInkModel(VhSubstractiveInkTrafo* model, VhTrafo* trafo)
 {
     if (!model) VH_THROW_MSG(VhArgErr, "no ink model to fit");
-    VhMatrix device, measured;
-    PreparedCopies(*this, device, measured);
+    VhMatrix device, measured, adaptation;
+    PrepareDataCopies(device, measured, adaptation);
     if (trafo) SetPaperFrom(*model, *trafo);
     AddSolids(*model, device, measured, trafo);
     model->SetSamples(device, measured);
@@ -70,8 +59,8 @@ VhMergeInk2ColorTrafo* AmbrixProfiler::CreateMixInkModel(VhTrafo* base)
     const int32_t curveType = GetOption("MixInkCurveType", "0").ToLong();
     const double curveCorrection = GetOption("MixInkCurveCorrection", "0").ToDouble() * 0.01;
     const double opacity = GetOption("MixInkOpacity", "0").ToDouble() * 0.01;
-    VhMatrix device, measured;
-    PreparedCopies(*this, device, measured);
+    VhMatrix device, measured, adaptation;
+    PrepareDataCopies(device, measured, adaptation);
     if (base)
     {
         model->SetBaseTrafo(base, false);

@@ -76,12 +76,8 @@ void AmbrixProfiler::CalcEditProfile(VhProgress* progress)
     VhObjectPtr<VhTrafo> edit(m_DeviceModel, false);
     if (!edit.Get())
     {
-        VhMatrix device = m_DeviceValues;
-        VhMatrix measured = m_MeasuredValues;
-        device.Unshare();
-        measured.Unshare();
-        VhMatrix adaptation;
-        PrepareMeasurementData(device, measured, adaptation, nullptr);
+        VhMatrix device, measured, adaptation;
+        PrepareDataCopies(device, measured, adaptation);
         edit =
             VhObjectPtr<VhTrafo>(VhBuildColorModel(device, measured, VhModelFine, progress), true);
         StoreMeasurementData(*work, device, measured,

@@ -148,10 +148,8 @@ void AmbrixProfiler::CalcLinearizePrinter(VhProgress*)
                                  .CStr());
         }
     VhObjectPtr<VhICCProfile> work = WorkingCopy(*reference);
-    VhMatrix device = OwnCopy(m_DeviceValues);
-    VhMatrix measured = OwnCopy(m_MeasuredValues);
-    VhMatrix adaptation;
-    PrepareMeasurementData(device, measured, adaptation, nullptr);
+    VhMatrix device, measured, adaptation;
+    PrepareDataCopies(device, measured, adaptation);
     const int32_t stored = GetOption("SaveProfilerData", "0").ToLong() & AmbrixStoredDataBits;
     StoreMeasurementData(*work, device, measured, stored);
 

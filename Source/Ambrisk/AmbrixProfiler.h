@@ -144,6 +144,8 @@ public:
     virtual void ApplyMeasurementCompression(VhMatrix& device, VhMatrix& measured);
     virtual void PrepareMeasurementData(VhMatrix& device, VhMatrix& measured, VhMatrix& adaptation,
                                         VhProgress* progress);
+    // Own copies of the profiler's data, prepared as above: the data themselves stay as given.
+    void PrepareDataCopies(VhMatrix& device, VhMatrix& measured, VhMatrix& adaptation);
 
     // An ink-mixing model from the prepared solids and paper; the caller owns its one reference.
     virtual VhMergeInk2ColorTrafo* CreateMixInkModel(VhTrafo* base);
