@@ -2,6 +2,7 @@
 
 #include "VhColors.h"
 #include "VhLanguage.h"
+#include "VhToneValueTable.h"
 
 #include <vector>
 
@@ -31,15 +32,9 @@ VhString InkValueStepLabel(int32_t step)
 void InkValueDrawCurve(VhDocWriter* writer, const VhToneValueCurves& curves, int32_t channel,
                        double pw, double ph, double maximum)
 {
-    for (int32_t x = 0; x < 100; ++x)
-    {
-        const double px = x / 100.0 * pw + 10;
-        const double py = curves.GetTVI(channel, x) / maximum * ph + 10;
-        if (x == 0)
-            writer->Move(px, py);
-        else
-            writer->Line(px, py);
-    }
+    VhDrawToneValueCurve(
+        writer, curves, channel, [pw](double x) { return x / 100.0 * pw + 10; },
+        [ph, maximum](double y) { return y / maximum * ph + 10; });
 }
 } // namespace
 

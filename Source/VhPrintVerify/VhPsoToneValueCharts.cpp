@@ -4,6 +4,7 @@
 #include "VhColors.h"
 #include "VhLanguage.h"
 #include "VhStatistics.h"
+#include "VhToneValueTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,14 +39,7 @@ double PsoCurveY(double increase)
 
 void PsoDrawCurve(VhDocWriter* w, const VhToneValueCurves& curves, int32_t channel)
 {
-    for (int32_t x = 0; x < 100; ++x)
-    {
-        const double y = PsoCurveY(curves.GetTVI(channel, x));
-        if (x == 0)
-            w->Move(PsoCurveX(x), y);
-        else
-            w->Line(PsoCurveX(x), y);
-    }
+    VhDrawToneValueCurve(w, curves, channel, PsoCurveX, PsoCurveY);
 }
 
 void PsoDrawNodes(VhDocWriter* w, const VhToneValueCurves& curves, int32_t channel)

@@ -11,6 +11,7 @@
 #include "VhReprofilerStrip.h"
 #include "VhSystem.h"
 #include "VhToneValueCurves.h"
+#include "VhToneValueTable.h"
 
 #include <array>
 
@@ -566,16 +567,7 @@ void GenReport::DrawTviChart(const VhToneValueCurves& actual, const VhToneValueC
     }
     w->BeginClip(10, 10, plotWidth, plotHeight);
     const auto curve = [&](const VhToneValueCurves& curves)
-    {
-        for (int32_t x = 0; x < 100; ++x)
-        {
-            const double y = py(curves.GetTVI(channel, x));
-            if (x == 0)
-                w->Move(px(x), y);
-            else
-                w->Line(px(x), y);
-        }
-    };
+    { VhDrawToneValueCurve(w, curves, channel, px, py); };
     w->SetOption("Color", "160 160 160");
     w->SetOption("LineWidth", "0.7");
     if (target.HasData()) curve(target);

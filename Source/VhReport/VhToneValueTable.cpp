@@ -117,3 +117,18 @@ bool VhWriteToneValueTables(VhDocWriter* writer, const VhToneValueCurves& measur
     writer->RestoreState();
     return true;
 }
+
+void VhDrawToneValueCurve(VhDocWriter* writer, const VhToneValueCurves& curves, int32_t channel,
+                          const std::function<double(double)>& x,
+                          const std::function<double(double)>& y)
+{
+    for (int32_t value = 0; value < 100; ++value)
+    {
+        const double px = x(value);
+        const double py = y(curves.GetTVI(channel, value));
+        if (value == 0)
+            writer->Move(px, py);
+        else
+            writer->Line(px, py);
+    }
+}

@@ -6,6 +6,7 @@
 #include "VhVector.h"
 
 #include <cstdint>
+#include <functional>
 
 class VhDocWriter;
 
@@ -44,3 +45,8 @@ bool VhWriteToneValueTables(VhDocWriter* writer, const VhToneValueCurves& measur
                             int32_t channel, const VhRefArray<VhString>& channelNames,
                             const VhRefArray<VhVector>& solidDensities, uint32_t flags);
 void VhWriteToneValueTable(VhDocWriter* writer, const VhToneValueTable& table, bool translate);
+// The channel's tone-value increases from 0 to 99 % as one line, each point placed at
+// (x(tone value), y(increase)).
+void VhDrawToneValueCurve(VhDocWriter* writer, const VhToneValueCurves& curves, int32_t channel,
+                          const std::function<double(double)>& x,
+                          const std::function<double(double)>& y);
