@@ -50,6 +50,21 @@ VhVector ScaledXYZ(VhICCXYZTag& tag, double factor)
     xyz.Scale(factor);
     return xyz;
 }
+
+// The tag once fill has filled it; a failure frees it, so that no half-made tag is added.
+template <class Tag, class Fill> Tag* FilledTag(Tag* tag, const Fill& fill)
+{
+    try
+    {
+        fill(tag);
+    }
+    catch (...)
+    {
+        tag->Release();
+        throw;
+    }
+    return tag;
+}
 } // namespace
 
 void VhICCSwapHeader(VhICCHeader& header)
@@ -264,19 +279,7 @@ void VhICCProfileBasic::SetVersion(int32_t versionFlags)
     const bool version4 = IsVersion4();
 
     // The new tag takes the old one's place only once it holds the text.
-    auto replace = [this](auto* tag, const auto& fill)
-    {
-        try
-        {
-            fill(tag);
-        }
-        catch (...)
-        {
-            tag->Release();
-            throw;
-        }
-        AddTag(tag, true);
-    };
+    auto replace = [this](auto* tag, const auto& fill) { AddTag(FilledTag(tag, fill), true); };
 
     if (VhICCTag* desc = FindTag(VhICCSigDesc, true))
     {
@@ -384,47 +387,23 @@ void VhICCProfile::SetTagText(uint32_t signature, const VhString& text)
 
 void VhICCProfile::SetTextTag(uint32_t signature, const VhString& text)
 {
-    auto* tag = new VhICCTextTag(signature);
-    try
-    {
-        tag->SetData(text.CStr(), text.Length() + 1, VhBigEndian);
-    }
-    catch (...)
-    {
-        tag->Release();
-        throw;
-    }
-    AddTag(tag, true);
+    AddTag(FilledTag(new VhICCTextTag(signature), [&](VhICCTextTag* tag)
+                     { tag->SetData(text.CStr(), text.Length() + 1, VhBigEndian); }),
+           true);
 }
 
 void VhICCProfile::SetDescriptionTag(const VhString& text, uint32_t language)
 {
-    auto* tag = new VhICCMLUCTag(VhICCSigDesc);
-    try
-    {
-        tag->SetText(text, language);
-    }
-    catch (...)
-    {
-        tag->Release();
-        throw;
-    }
-    AddTag(tag, true);
+    AddTag(FilledTag(new VhICCMLUCTag(VhICCSigDesc),
+                     [&](VhICCMLUCTag* tag) { tag->SetText(text, language); }),
+           true);
 }
 
 void VhICCProfile::SetCopyrightTag(const VhString& text, uint32_t language)
 {
-    auto* tag = new VhICCMLUCTag(VhICCSigCopyright);
-    try
-    {
-        tag->SetText(text, language);
-    }
-    catch (...)
-    {
-        tag->Release();
-        throw;
-    }
-    AddTag(tag, true);
+    AddTag(FilledTag(new VhICCMLUCTag(VhICCSigCopyright),
+                     [&](VhICCMLUCTag* tag) { tag->SetText(text, language); }),
+           true);
 }
 
 void VhICCProfile::SetXYZTag(uint32_t signature, const VhVector& color)
@@ -434,32 +413,15 @@ void VhICCProfile::SetXYZTag(uint32_t signature, const VhVector& color)
                        ? color
                        : VhConvertColor(VhColorTypeXYZ, color);
     xyz.Scale(0.01);
-    auto* tag = new VhICCXYZTag(signature);
-    try
-    {
-        tag->SetXYZ(xyz);
-    }
-    catch (...)
-    {
-        tag->Release();
-        throw;
-    }
-    AddTag(tag, true);
+    AddTag(FilledTag(new VhICCXYZTag(signature), [&](VhICCXYZTag* tag) { tag->SetXYZ(xyz); }),
+           true);
 }
 
 void VhICCProfile::SetCurveTag(uint32_t signature, const VhVector& values)
 {
-    auto* tag = new VhICCCurveTag(signature);
-    try
-    {
-        tag->SetCurve(values, 0.0, 1.0);
-    }
-    catch (...)
-    {
-        tag->Release();
-        throw;
-    }
-    AddTag(tag, true);
+    AddTag(FilledTag(new VhICCCurveTag(signature),
+                     [&](VhICCCurveTag* tag) { tag->SetCurve(values, 0.0, 1.0); }),
+           true);
 }
 
 void VhICCProfile::SetDataTagFromFile(uint32_t signature, const VhFileSpec& spec)
@@ -471,17 +433,8 @@ void VhICCProfile::SetDataTagFromFile(uint32_t signature, const VhFileSpec& spec
         VhCopyStream(file, buffer, 0, 1024);
         file.Close();
     }
-    auto* tag = new VhDataTag(signature);
-    try
-    {
-        tag->SetFromBuffer(buffer);
-    }
-    catch (...)
-    {
-        tag->Release();
-        throw;
-    }
-    AddTag(tag, true);
+    AddTag(FilledTag(new VhDataTag(signature), [&](VhDataTag* tag) { tag->SetFromBuffer(buffer); }),
+           true);
 }
 
 void VhICCProfile::GetPrimaries(VhVector& red, VhVector& green, VhVector& blue)
