@@ -567,9 +567,8 @@ void VhPixMapTiff::SetRowsPerStrip(int32_t rows)
     TIFFSetField(RequireFile(), TIFFTAG_ROWSPERSTRIP, uint32_t(std::max(rows, 1)));
 }
 
-void VhPixMapTiff::ReadRows(uint8_t* buffer, int32_t firstRow, int32_t rowCount)
+void VhPixMapTiff::CheckStrip(int32_t firstRow, int32_t rowCount) const
 {
-    TIFF* file = RequireFile();
     const int32_t rows = GetRowsPerStrip();
     const int32_t height = GetHeight();
     if (firstRow < 0 || firstRow >= height || firstRow % rows != 0 ||
@@ -577,6 +576,12 @@ void VhPixMapTiff::ReadRows(uint8_t* buffer, int32_t firstRow, int32_t rowCount)
         VH_THROW_MSG(VhArgErr, VhString::Format("TIFF rows %d + %d are not one strip of %d rows",
                                                 firstRow, rowCount, rows)
                                    .CStr());
+}
+
+void VhPixMapTiff::ReadRows(uint8_t* buffer, int32_t firstRow, int32_t rowCount)
+{
+    TIFF* file = RequireFile();
+    CheckStrip(firstRow, rowCount);
     const int32_t channels = GetChannelCount();
     const int32_t bytes = m_BitsPerSample / 8;
     const uint64_t wanted = GetRowBytes() * uint64_t(rowCount);
@@ -786,13 +791,7 @@ void VhPixMapTiff::WriteProperties()
 void VhPixMapTiff::WriteRows(const uint8_t* buffer, int32_t firstRow, int32_t rowCount, bool encode)
 {
     TIFF* file = RequireFile();
-    const int32_t rows = GetRowsPerStrip();
-    const int32_t height = GetHeight();
-    if (firstRow < 0 || firstRow >= height || firstRow % rows != 0 ||
-        rowCount != std::min(rows, height - firstRow))
-        VH_THROW_MSG(VhArgErr, VhString::Format("TIFF rows %d + %d are not one strip of %d rows",
-                                                firstRow, rowCount, rows)
-                                   .CStr());
+    CheckStrip(firstRow, rowCount);
     const uint64_t size = GetRowBytes() * uint64_t(rowCount);
     const int32_t bytes = GetBytesPerSample();
     // The caller's rows stay as they are; the encoding happens in the strip's copy, made only

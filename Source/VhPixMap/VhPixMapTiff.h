@@ -76,6 +76,8 @@ private:
     // Closes the file without looking back: nothing throws and a write in progress is dropped.
     void Abandon();
     tiff* RequireFile() const;
+    // VhArgErr unless the rows are exactly one strip.
+    void CheckStrip(int32_t firstRow, int32_t rowCount) const;
 
     static int ErrorHandler(tiff* file, void* user, const char* module, const char* format,
                             va_list arguments);
