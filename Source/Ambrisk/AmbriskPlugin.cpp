@@ -80,32 +80,22 @@ void AmbriskPluginImpl::BindBuiltInEngine()
             return VhUnexpectedErr;                                                                \
         }                                                                                          \
     }
-#define VH_CALL_VALUE(name, params, args)                                                          \
-    int32_t AmbriskPluginImpl::name params                                                         \
-    {                                                                                              \
-        if (!m_Table.name) return 0;                                                               \
-        try                                                                                        \
-        {                                                                                          \
-            return m_Table.name args;                                                              \
-        }                                                                                          \
-        catch (...)                                                                                \
-        {                                                                                          \
-            return 0;                                                                              \
-        }                                                                                          \
-    }
-#define VH_CALL_PTR(type, name, params, args)                                                      \
+// A call whose failure, thrown or for a missing function, is answered with empty.
+#define VH_CALL_OR(type, name, params, args, empty)                                                \
     type AmbriskPluginImpl::name params                                                            \
     {                                                                                              \
-        if (!m_Table.name) return nullptr;                                                         \
+        if (!m_Table.name) return empty;                                                           \
         try                                                                                        \
         {                                                                                          \
             return m_Table.name args;                                                              \
         }                                                                                          \
         catch (...)                                                                                \
         {                                                                                          \
-            return nullptr;                                                                        \
+            return empty;                                                                          \
         }                                                                                          \
     }
+#define VH_CALL_VALUE(name, params, args) VH_CALL_OR(int32_t, name, params, args, 0)
+#define VH_CALL_PTR(type, name, params, args) VH_CALL_OR(type, name, params, args, nullptr)
 #define VH_CALL_VOID(name, params, args)                                                           \
     void AmbriskPluginImpl::name params                                                            \
     {                                                                                              \
@@ -123,6 +113,7 @@ VH_ENGINE_API_LIST(VH_CALL_INT, VH_CALL_VALUE, VH_CALL_PTR, VH_CALL_VOID)
 #undef VH_CALL_VALUE
 #undef VH_CALL_PTR
 #undef VH_CALL_VOID
+#undef VH_CALL_OR
 
 VhString AmbriskPluginPath(const char* fileName)
 {

@@ -86,6 +86,19 @@ constexpr DensityName DensityNames[] = {
     {"Status-A", VhDensityStatusA}, {"Status-E", VhDensityStatusE},
     {"Status-I", VhDensityStatusI}, {"Status-T", VhDensityStatusT},
     {"Status-M", VhDensityStatusM}, {"Maximum-Density", VhDensityStatusMaximum}};
+
+// A new object for a caller across the C interface, which takes null for a failure.
+template <class T> T* NewOrNull() noexcept
+{
+    try
+    {
+        return new T;
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
 } // namespace
 
 extern "C" VhVectorDataSet* VhInitVectorDataSet(VhVectorDataSet* set, int32_t type,
@@ -208,14 +221,7 @@ extern "C" int32_t VhConcatICCProfilesEx(VhTrafoRef* out, int32_t srcType, int32
 
 extern "C" VhFileSpecRef VhNewFileSpecRef(void)
 {
-    try
-    {
-        return new VhFileSpec;
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
+    return NewOrNull<VhFileSpec>();
 }
 
 extern "C" void VhFreeFileSpecRef(VhFileSpecRef spec)
@@ -244,14 +250,7 @@ extern "C" void VhFileSpec2FullName(VhFileSpecRef spec, char* out, int32_t size)
 
 extern "C" VhICCProfileRef VhNewICCProfileRef(void)
 {
-    try
-    {
-        return new VhICCProfile;
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
+    return NewOrNull<VhICCProfile>();
 }
 
 extern "C" void VhFreeICCProfileRef(VhICCProfileRef profile)
