@@ -10,9 +10,18 @@
 
 #include <algorithm>
 
-VhAppAmbrixProfilerBaseWindow::VhAppAmbrixProfilerBaseWindow() : VhCommObject(0, true)
+VhAppAmbrixProfilerBaseWindow::VhAppAmbrixProfilerBaseWindow(int32_t refPaneId, int32_t measPaneId)
+    : VhCommObject(0, true), m_RefPane(0, refPaneId, 0), m_MeasPane(0, measPaneId, 0),
+      m_RefPaneId(refPaneId), m_MeasPaneId(measPaneId)
 {
     SetPartner(GetHandle());
+}
+
+void VhAppAmbrixProfilerBaseWindow::OpenWithPanes(int32_t openCommand)
+{
+    m_RefPane.Bind(GetHandle(), m_RefPaneId, 0);
+    m_MeasPane.Bind(GetHandle(), m_MeasPaneId, 0);
+    SendToUI(VhCommMessage(openCommand, 0, GetHandle()));
 }
 
 void VhAppAmbrixProfilerBaseWindow::RunProfiler(VhProfilerRef profiler, const VhFileSpec& target,

@@ -454,33 +454,14 @@ void VhAppDeviceLinkWindow2::SetupProfiler(void* profiler)
             set("BlackWidth", "0");
         }
     }
-    set("MultvEradeMode", DeviceLinkInt(m_McMode));
-    set("MultvEradeStart", "-1");
-    set("PreservePrimaries", "-1");
-    switch (m_McMode)
+    VhSetMultvEradeOptions(profiler, m_McMode);
+    if (m_McMode == 2 && IsMcMaxK())
     {
-    case 0:
-        set("MultvEradeGeneration", "0");
-        break;
-    case 1:
-        set("MultvEradeGeneration", "2");
-        break;
-    case 3:
-        set("MultvEradeGeneration", "5");
-        break;
-    case 2:
-        set("MultvEradeGeneration", "4");
-        if (IsMcMaxK())
-        {
-            set("DLType", "6");
-            set("DLBypassBlack", "100");
-            set("BlackGeneration", "MaxK");
-            set("BlackStart", "0");
-            set("BlackWidth", "100");
-        }
-        break;
-    default:
-        break;
+        set("DLType", "6");
+        set("DLBypassBlack", "100");
+        set("BlackGeneration", "MaxK");
+        set("BlackStart", "0");
+        set("BlackWidth", "100");
     }
 }
 

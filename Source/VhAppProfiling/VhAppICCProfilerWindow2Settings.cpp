@@ -472,12 +472,7 @@ void VhAppICCProfilerWindow2::SetupProfiler(void* profiler)
         SetProfilerOption(profiler, "InkTotal", "400");
     }
 
-    SetProfilerOption(profiler, "MultvEradeMode", IntText(m_McMode));
-    SetProfilerOption(profiler, "MultvEradeStart", "-1");
-    SetProfilerOption(profiler, "PreservePrimaries", "-1");
-    static const char* const Generations[] = {"0", "2", "4", "5"};
-    if (m_McMode >= 0 && m_McMode <= 3)
-        SetProfilerOption(profiler, "MultvEradeGeneration", Generations[m_McMode]);
+    VhSetMultvEradeOptions(profiler, m_McMode);
     if (m_McMode == 2 && IsMcMaxK())
     {
         SetProfilerOption(profiler, "BlackGeneration", "MaxK");

@@ -17,7 +17,7 @@ VhCommandRegistration g_TunerCommand(kTunerOpen, &VhOpenAmbrixProfilerWindow<VhA
 } // namespace
 
 VhAppICCTunerWindow::VhAppICCTunerWindow()
-    : m_RefPane(0, kTunerRefPane, 0), m_MeasPane(0, kTunerMeasPane, 0)
+    : VhAppAmbrixProfilerBaseWindow(kTunerRefPane, kTunerMeasPane)
 {
 }
 
@@ -49,9 +49,7 @@ int32_t VhAppICCTunerWindow::HandleMessage(const VhCommMessage& message)
 
 void VhAppICCTunerWindow::OpenWindow()
 {
-    m_RefPane.Bind(GetHandle(), kTunerRefPane, 0);
-    m_MeasPane.Bind(GetHandle(), kTunerMeasPane, 0);
-    SendToUI(VhCommMessage(kTunerOpen, 0, GetHandle()));
+    OpenWithPanes(kTunerOpen);
 }
 
 void VhAppICCTunerWindow::SetProfile(const VhFileSpec& profile)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "VhAppAmbrixProfilerBaseWindow.h"
-#include "VhAppColorFrame.h"
 
 // The profile tuner: a printer profile and a chart printed through it give a new printer profile
 // computed with the old one as reference. Saving queues the computation in the batch profiler.
@@ -23,13 +22,7 @@ public:
     virtual void LoadMeasData(const VhFileSpec& spec);
 
     const VhFileSpec& GetProfile() const { return m_Profile; }
-    const VhMatrix& GetRefData() const { return m_RefData; }
-    const VhMatrix& GetMeasData() const { return m_MeasData; }
 
 private:
     VhFileSpec m_Profile;
-    VhMatrix m_RefData;
-    VhMatrix m_MeasData;
-    VhAppColorFrame m_RefPane;
-    VhAppColorFrame m_MeasPane;
 };

@@ -35,7 +35,7 @@ VhString OptLinkNumber(int32_t value)
 } // namespace
 
 VhAppOptDeviceLinkWindow::VhAppOptDeviceLinkWindow()
-    : m_RefPane(0, kOptLinkRefPane, 0), m_MeasPane(0, kOptLinkMeasPane, 0)
+    : VhAppAmbrixProfilerBaseWindow(kOptLinkRefPane, kOptLinkMeasPane)
 {
 }
 
@@ -114,9 +114,7 @@ int32_t VhAppOptDeviceLinkWindow::HandleMessage(const VhCommMessage& message)
 
 void VhAppOptDeviceLinkWindow::OpenWindow()
 {
-    m_RefPane.Bind(GetHandle(), kOptLinkRefPane, 0);
-    m_MeasPane.Bind(GetHandle(), kOptLinkMeasPane, 0);
-    SendToUI(VhCommMessage(kOptLinkOpen, 0, GetHandle()));
+    OpenWithPanes(kOptLinkOpen);
     FillDeviceLinkList();
 }
 

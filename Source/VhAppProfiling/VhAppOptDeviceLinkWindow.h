@@ -1,7 +1,6 @@
 #pragma once
 
 #include "VhAppAmbrixProfilerBaseWindow.h"
-#include "VhAppColorFrame.h"
 
 #include <vector>
 
@@ -37,8 +36,6 @@ public:
     const VhFileSpec& GetDeviceLink() const { return m_DeviceLink; }
     const VhFileSpec& GetSourceProfile() const { return m_SrcProfile; }
     const VhFileSpec& GetDestinationProfile() const { return m_DstProfile; }
-    const VhMatrix& GetRefData() const { return m_RefData; }
-    const VhMatrix& GetMeasData() const { return m_MeasData; }
     int32_t GetGridSize() const { return m_GridSize; }
     int32_t GetRendering() const { return m_Rendering; }
 
@@ -56,10 +53,6 @@ private:
     VhColorType m_LinkSpace = 0;
     VhFileSpec m_SrcProfile;
     VhFileSpec m_DstProfile;
-    VhMatrix m_RefData;
-    VhMatrix m_MeasData;
-    VhAppColorFrame m_RefPane;
-    VhAppColorFrame m_MeasPane;
     int32_t m_GridSize = 9;
     int32_t m_ProfileFormat = 0;
     int32_t m_Rendering = 3;

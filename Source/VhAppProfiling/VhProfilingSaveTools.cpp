@@ -177,6 +177,17 @@ VhString VhBlackPointSummary(const VhVector& lab, const VhVector& blackPoint, do
     return text;
 }
 
+void VhSetMultvEradeOptions(void* profiler, int32_t mode)
+{
+    VhSetProfilerOption(profiler, "MultvEradeMode",
+                        VhString::Format("%ld", static_cast<long>(mode)).CStr());
+    VhSetProfilerOption(profiler, "MultvEradeStart", "-1");
+    VhSetProfilerOption(profiler, "PreservePrimaries", "-1");
+    static const char* const Generations[] = {"0", "2", "4", "5"};
+    if (mode >= 0 && mode <= 3)
+        VhSetProfilerOption(profiler, "MultvEradeGeneration", Generations[mode]);
+}
+
 VhString VhInkMaxText(const VhVector& blackPoint, const VhString& modeName)
 {
     VhString values;

@@ -72,5 +72,8 @@ VhVector VhReadProfilerBlackPointLab(void* profiler);
 // The summary of a black point the windows show (4128 with value1 1): its Lab, and with four and
 // more inks the total ink as "/ ~<n>% TAC".
 VhString VhBlackPointSummary(const VhVector& lab, const VhVector& blackPoint, double totalInk);
+// The multicolour options of the windows' multicolour mode (0 to 3): the mode, its separation,
+// and the start and preserved primaries left to the engine.
+void VhSetMultvEradeOptions(void* profiler, int32_t mode);
 // The "InkMax" option of a black point: its inks as "%3.0f " each, then the mode's name.
 VhString VhInkMaxText(const VhVector& blackPoint, const VhString& modeName);
