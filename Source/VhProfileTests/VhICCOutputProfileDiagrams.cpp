@@ -76,6 +76,20 @@ const char* LinearityModeName(int32_t mode, VhString& number)
         return number.CStr();
     }
 }
+
+// The grid of tenths over a square diagram of side s whose top edge lies at top.
+void DrawTenthsGrid(VhDocWriter* writer, double s, double top)
+{
+    writer->SetOption("Color", kDiagramGrid);
+    for (int32_t k = 1; k <= 9; ++k)
+    {
+        const double g = k * s / 10.0;
+        writer->Move(g, top);
+        writer->Line(g, s + top);
+        writer->Move(0, top + g);
+        writer->Line(s, top + g);
+    }
+}
 } // namespace
 
 VhString VhICCOutputProfileTest::ChannelCurveColor(VhColorType type, int32_t channel)
@@ -180,15 +194,7 @@ void VhICCOutputProfileTest::DrawCurveGrid(int32_t size, uint32_t code)
     m_Writer->DrawRect(0, 0, s, s);
     m_Writer->DrawText("L", size - 10, 3);
     if (code != 0) m_Writer->DrawText(VhString().SetFourCC(code), 3, size - 10);
-    m_Writer->SetOption("Color", kDiagramGrid);
-    for (int32_t k = 1; k <= 9; ++k)
-    {
-        const double g = k * s / 10.0;
-        m_Writer->Move(g, 0);
-        m_Writer->Line(g, s);
-        m_Writer->Move(0, g);
-        m_Writer->Line(s, g);
-    }
+    DrawTenthsGrid(m_Writer, s, 0);
 }
 
 void VhICCOutputProfileTest::DrawGrayBalanceCurves(int32_t size, VhTrafo* pcsToDevice)
@@ -307,15 +313,7 @@ void VhICCOutputProfileTest::DrawPercentGrid(int32_t size)
     m_Writer->DrawText("50%", 3, size - 10);
     m_Writer->DrawText("0%", 3, h - 10);
     m_Writer->DrawText("100%", size - 30, h - 10);
-    m_Writer->SetOption("Color", kDiagramGrid);
-    for (int32_t k = 1; k <= 9; ++k)
-    {
-        const double g = k * s / 10.0;
-        m_Writer->Move(g, 0);
-        m_Writer->Line(g, s);
-        m_Writer->Move(0, g);
-        m_Writer->Line(s, g);
-    }
+    DrawTenthsGrid(m_Writer, s, 0);
     m_Writer->RestoreState();
 }
 
@@ -445,15 +443,7 @@ void VhICCOutputProfileTest::DrawGradientGrid(int32_t size, int32_t stripHeight,
     m_Writer->SetOption("Color", kDiagramBorder);
     m_Writer->DrawRect(0, 0, s, s + e);
     if (code != 0) m_Writer->DrawText(VhString().SetFourCC(code), 3, size - 10 + e);
-    m_Writer->SetOption("Color", kDiagramGrid);
-    for (int32_t k = 1; k <= 9; ++k)
-    {
-        const double g = k * s / 10.0;
-        m_Writer->Move(g, e);
-        m_Writer->Line(g, s + e);
-        m_Writer->Move(0, e + g);
-        m_Writer->Line(s, e + g);
-    }
+    DrawTenthsGrid(m_Writer, s, e);
     m_Writer->RestoreState();
 }
 
