@@ -69,23 +69,9 @@ void VhTempFile::Read(void* buffer, uint32_t count, uint32_t* countRead)
 void VhTempFile::Seek(int64_t offset, int32_t whence)
 {
     // Every seek becomes one from the start: a handle closed at the limit would reopen at 0.
-    int64_t target = offset;
-    bool overflow = false;
-    switch (whence)
-    {
-    case VhSeekStart:
-        break;
-    case VhSeekFromEnd:
-        overflow =
-            __builtin_sub_overflow(m_ReadLimit >= 0 ? m_ReadLimit : GetLength(), offset, &target);
-        break;
-    case VhSeekRelative:
-        overflow = __builtin_add_overflow(Tell(), offset, &target);
-        break;
-    default:
-        VH_THROW(VhArgErr);
-    }
-    if (overflow || target < 0) VH_THROW(VhFileSeekFailed);
+    const int64_t target = VhSeekTarget(
+        offset, whence, [this] { return m_ReadLimit >= 0 ? m_ReadLimit : GetLength(); },
+        [this] { return Tell(); });
     if (m_LimitReached)
     {
         if (target == m_ReadLimit) return;

@@ -286,3 +286,25 @@ void VhCopyStream(VhStream& source, VhStream& destination, int64_t count, uint32
         }
     }
 }
+
+int64_t VhSeekTarget(int64_t offset, int32_t whence, const std::function<int64_t()>& end,
+                     const std::function<int64_t()>& current)
+{
+    int64_t target = offset;
+    bool overflow = false;
+    switch (whence)
+    {
+    case VhSeekStart:
+        break;
+    case VhSeekFromEnd:
+        overflow = __builtin_sub_overflow(end(), offset, &target);
+        break;
+    case VhSeekRelative:
+        overflow = __builtin_add_overflow(current(), offset, &target);
+        break;
+    default:
+        VH_THROW(VhArgErr);
+    }
+    if (overflow || target < 0) VH_THROW(VhFileSeekFailed);
+    return target;
+}

@@ -4,6 +4,7 @@
 #include "VhString.h"
 
 #include <cstdint>
+#include <functional>
 
 // Seek origins; whence 1 counts the offset back from the end, never forward past it.
 enum VhSeekWhence : int32_t
@@ -75,3 +76,9 @@ VhStream& operator<<(VhStream& stream, long long value);
 // Copies count bytes, or up to the end of the source when count is 0 or negative, through one
 // buffer of chunkSize bytes.
 void VhCopyStream(VhStream& source, VhStream& destination, int64_t count, uint32_t chunkSize);
+
+// The position from the start that a seek asks for; end and current are asked only when whence
+// needs them. Another whence is VhArgErr, a position before the start or past the 64-bit range
+// VhFileSeekFailed.
+int64_t VhSeekTarget(int64_t offset, int32_t whence, const std::function<int64_t()>& end,
+                     const std::function<int64_t()>& current);

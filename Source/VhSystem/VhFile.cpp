@@ -204,23 +204,9 @@ void VhFile::Seek(int64_t offset, int32_t whence)
 {
     OpenForAccess();
     RequireHandle();
-    int64_t target = offset;
-    bool overflow = false;
-    switch (whence)
-    {
-    case VhSeekStart:
-        break;
-    case VhSeekFromEnd:
-        overflow = __builtin_sub_overflow(GetLength(), offset, &target);
-        break;
-    case VhSeekRelative:
-        overflow = __builtin_add_overflow(Tell(), offset, &target);
-        break;
-    default:
-        VH_THROW(VhArgErr);
-    }
-    if (overflow || target < 0 || fseeko(m_Handle, static_cast<off_t>(target), SEEK_SET) != 0)
-        VH_THROW(VhFileSeekFailed);
+    const int64_t target = VhSeekTarget(
+        offset, whence, [this] { return GetLength(); }, [this] { return Tell(); });
+    if (fseeko(m_Handle, static_cast<off_t>(target), SEEK_SET) != 0) VH_THROW(VhFileSeekFailed);
     m_LastAccess = AccessNone;
 }
 
