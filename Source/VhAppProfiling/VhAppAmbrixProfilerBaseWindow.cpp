@@ -17,6 +17,12 @@ VhAppAmbrixProfilerBaseWindow::VhAppAmbrixProfilerBaseWindow(int32_t refPaneId, 
     SetPartner(GetHandle());
 }
 
+int32_t VhAppAmbrixProfilerBaseWindow::HandleMessage(const VhCommMessage& message)
+{
+    if (message.GetCommand() == VhCloseWindow) CloseWindow();
+    return 0;
+}
+
 void VhAppAmbrixProfilerBaseWindow::OpenWithPanes(int32_t openCommand)
 {
     m_RefPane.Bind(GetHandle(), m_RefPaneId, 0);

@@ -23,6 +23,8 @@ public:
     // also when there is no queue to take it (the profiler is freed and the save refused).
     virtual void RunProfiler(VhProfilerRef profiler, const VhFileSpec& target,
                              int32_t profileFormat, int32_t options);
+    // The close; the windows handle their other commands themselves.
+    int32_t HandleMessage(const VhCommMessage& message) override;
     // "VhCloseWindow" to the window, then the window's reference goes.
     virtual void CloseWindow();
 

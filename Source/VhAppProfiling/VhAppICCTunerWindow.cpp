@@ -38,11 +38,8 @@ int32_t VhAppICCTunerWindow::HandleMessage(const VhCommMessage& message)
     case VhICCTunerSave:
         SaveProfile(path);
         break;
-    case VhCloseWindow:
-        CloseWindow();
-        break;
     default:
-        break;
+        return VhAppAmbrixProfilerBaseWindow::HandleMessage(message);
     }
     return 0;
 }

@@ -103,11 +103,8 @@ int32_t VhAppOptDeviceLinkWindow::HandleMessage(const VhCommMessage& message)
         m_Rendering = value1;
         UpdateStatus();
         break;
-    case VhCloseWindow:
-        CloseWindow();
-        break;
     default:
-        break;
+        return VhAppAmbrixProfilerBaseWindow::HandleMessage(message);
     }
     return 0;
 }
