@@ -480,6 +480,54 @@ TEST(VhAppProfileMgr, FilterRows)
     EXPECT_EQ(model->GetFilter().classChoice, 0);
 }
 
+// The auto filter reaches the first and the last class of its choice list and clears the invert
+// flags.
+TEST(VhAppProfileMgr, TheAutoFilterReachesTheEndsOfItsChoices)
+{
+    struct AutoFilterEndRow
+    {
+        const char* file;
+        const char* source;
+        // The device class put into the copy's header.
+        const char* deviceClass;
+        int32_t classChoice, spaceChoice, pcsChoice;
+    };
+    const AutoFilterEndRow rows[] = {
+        {"scanner.icc", kMgrColordSRGB, "scnr", 1, 2, 0},
+        {"named.icc", kMgrFreeGray, "nmcl", 7, 3, 0},
+    };
+    const fs::path folder = VhTestFolder() / "autoends";
+    fs::create_directories(folder);
+    for (const AutoFilterEndRow& row : rows)
+    {
+        std::string bytes = MgrRead(row.source);
+        bytes.replace(12, 4, row.deviceClass);
+        VhWriteTestFile(folder / row.file, bytes);
+    }
+    InstallMgrProfiles(folder);
+    MgrFakeWindow window;
+    MgrHolder model(new VhAppProfileMgrWindow());
+    model->InitChoices();
+    for (const AutoFilterEndRow& row : rows)
+    {
+        SCOPED_TRACE(row.file);
+        SendToMgr(*model, VhProfileMgrAutoFilter, -1);
+        SendToMgr(*model, VhProfileMgrDeviceClassFilter, 0, "", 1);
+        const std::vector<int32_t>& indices = model->GetFilteredIndices();
+        int32_t at = -1;
+        for (size_t i = 0; i < indices.size(); ++i)
+            if (VhTestStr(VhProfileListMgr::Instance()->GetFileSpec(indices[i]).GetFileName()) ==
+                row.file)
+                at = int32_t(i);
+        ASSERT_GE(at, 0);
+        SendToMgr(*model, VhProfileMgrAutoFilter, at);
+        EXPECT_EQ(model->GetFilter().classChoice, row.classChoice);
+        EXPECT_EQ(model->GetFilter().colorSpaceChoice, row.spaceChoice);
+        EXPECT_EQ(model->GetFilter().pcsChoice, row.pcsChoice);
+        EXPECT_EQ(model->GetFilter().invertClass, 0);
+    }
+}
+
 TEST(VhAppProfileMgr, ParseIndexListReadsDecimalTokens)
 {
     const struct
