@@ -215,7 +215,11 @@ TEST(VhICCProfileLinkTestsTest, ATraceInCyanSpoilsTheColourClassesItLeaves)
         // The channel that gains the trace.
         int32_t traced;
         std::vector<const char*> texts;
+        // Only beside yellow, which no primary holds.
+        bool withYellow = false;
     };
+    // Cyan with a trace of magenta alone is still a secondary colour.
+    const std::string cyanSolid = "NO (maximum deviation: 2.0 at 100 0 0 0)";
     const char* const checks[] = {"Preserves primary colors", "Preserves secondary colors",
                                   "Preserves duplex colors", "Preserves triplex colors"};
     const TraceRow rows[] = {
@@ -227,15 +231,21 @@ TEST(VhICCProfileLinkTestsTest, ATraceInCyanSpoilsTheColourClassesItLeaves)
          3,
          {"NO (maximum deviation: 2.0 at 100 0 0 0)", "NO (maximum deviation: 2.0 at ", "YES",
           "YES"}},
+        {"magenta beside yellow",
+         1,
+         {"YES", "NO (maximum deviation: 2.0 at ", "YES", "NO (maximum deviation: 2.0 at "},
+         true},
     };
     for (const TraceRow& row : rows)
     {
         SCOPED_TRACE(row.name);
         const int32_t traced = row.traced;
-        const LinkFunction link = [traced](const VhVector& in)
+        const bool withYellow = row.withYellow;
+        const LinkFunction link = [traced, withYellow](const VhVector& in)
         {
             VhVector out = in;
-            out[traced] = in[traced] + 2 * in[0] / 100 * (1 - in[traced] / 100);
+            out[traced] = in[traced] + 2 * in[0] / 100 * (withYellow ? in[2] / 100 : 1) *
+                                           (1 - in[traced] / 100);
             return out;
         };
         for (const char* exceptions : {"0", "4896"})
@@ -249,6 +259,7 @@ TEST(VhICCProfileLinkTestsTest, ATraceInCyanSpoilsTheColourClassesItLeaves)
                 SCOPED_TRACE(checks[i]);
                 const std::string text = VhTestStr(results.GetResultText(checks[i]));
                 EXPECT_EQ(text.rfind(row.texts[i], 0), 0u) << text;
+                if (row.traced == 1 && i == 1) EXPECT_NE(text, cyanSolid);
                 EXPECT_EQ(results.GetSuccess(checks[i]),
                           std::string(exceptions) == "0" || text == "YES");
             }
