@@ -31,6 +31,20 @@ public:
     }
 };
 
+// Puts every point far out, so that a position written with "%f" needs hundreds of digits.
+class GamutScriptFarTrafo : public VhTrafo
+{
+public:
+    int32_t GetSrcDim() const override { return 3; }
+    int32_t GetDstDim(int32_t) const override { return 3; }
+    VhColorType GetSrcType() const override { return VhColorTypeRGB; }
+    VhColorType GetDstType(VhColorType) const override { return VhColorTypeLab; }
+    VhVector Apply(const VhVector&) override
+    {
+        return VhVector(3, VhColorTypeLab, 1e200, -2e200, 3e200);
+    }
+};
+
 // What the scene reader of the 3-D view draws.
 class GamutScriptCountingCanvas : public VhSceneCanvas
 {
@@ -313,6 +327,60 @@ TEST(VhGamutScripts, CIESourceDrawsFansAroundCellCentres)
     EXPECT_NEAR(centre[0], low.GetValue(1) + (high.GetValue(1) - low.GetValue(1)) / 4, 1e-6);
     EXPECT_NEAR(centre[1], low.GetValue(2) + (high.GetValue(2) - low.GetValue(2)) / 4, 1e-6);
     EXPECT_NEAR(centre[2], 0.0, 1e-6);
+}
+
+// Each vertex is its colour line, R G B of its own position, then its position line a* b* L*.
+TEST(VhGamutScripts, EveryVertexCarriesTheColourOfItsOwnPosition)
+{
+    VhObjectPtr<VhTrafo> rgb(new GamutScriptProbeTrafo(), true);
+    const std::vector<std::string> lines =
+        GamutScriptLines(VhGamutView::MakeGamutScript(rgb.Get(), 3, VhGamutScriptSurface));
+    int32_t vertices = 0;
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        if (lines[i] != "q") continue;
+        for (size_t k = 0; k < 4; ++k)
+        {
+            ASSERT_LT(i + 2 + 2 * k, lines.size());
+            const std::vector<double> colour = GamutScriptNumbers(lines[i + 1 + 2 * k]);
+            const std::vector<double> position = GamutScriptNumbers(lines[i + 2 + 2 * k]);
+            ASSERT_EQ(colour.size(), 3u);
+            ASSERT_EQ(position.size(), 3u);
+            VhMatrix lab(3, 1, VhColorTypeLab);
+            lab(0, 0) = position[2];
+            lab(1, 0) = position[0];
+            lab(2, 0) = position[1];
+            const VhMatrix expected = VhConvertColorMatrix(VhColorTypeRGB, lab);
+            for (int32_t channel = 0; channel < 3; ++channel)
+                EXPECT_NEAR(colour[size_t(channel)], expected(channel, 0), 1e-5)
+                    << "vertex " << vertices << " channel " << channel;
+            ++vertices;
+        }
+    }
+    EXPECT_EQ(vertices, 6 * 4 * 4);
+}
+
+// A line longer than the writer's buffer is written whole.
+TEST(VhGamutScripts, PositionsOfHundredsOfDigitsAreWrittenWhole)
+{
+    VhObjectPtr<VhTrafo> far(new GamutScriptFarTrafo(), true);
+    const std::vector<std::string> lines = GamutScriptLines(VhGamutView::MakeGamutScript(
+        far.Get(), 3, VhGamutScriptSurface | VhGamutScriptMesh | VhGamutScriptWhite));
+    int32_t positions = 0;
+    for (const std::string& line : lines)
+    {
+        if (line.size() < 160) continue;
+        std::vector<double> numbers = GamutScriptNumbers(line[0] == 'm' || line[0] == 'l'
+                                                             ? line.substr(2)
+                                                             : line);
+        ASSERT_EQ(numbers.size(), 3u) << line.substr(0, 40);
+        EXPECT_DOUBLE_EQ(numbers[0], -2e200);
+        EXPECT_DOUBLE_EQ(numbers[1], 3e200);
+        EXPECT_DOUBLE_EQ(numbers[2], 1e200);
+        ++positions;
+    }
+    // Four corners of each quad and five mesh points of each cell, on four cells of six faces.
+    EXPECT_EQ(positions, 6 * 4 * (4 + 5));
 }
 
 TEST(VhGamutScripts, TooFewGridPointsAreAnArgumentError)
