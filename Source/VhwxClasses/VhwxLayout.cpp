@@ -149,8 +149,15 @@ void VhLayoutFitContainers(wxWindow* root)
     }
     else if (auto* splitter = dynamic_cast<wxSplitterWindow*>(root))
     {
+        // The panes share the splitter's length, each down to the least pane size, so only the
+        // other direction takes what the panes need; else the page around it scrolls sideways.
+        const int shared = 2 * splitter->GetMinimumPaneSize() + splitter->GetSashSize();
+        const wxSize best = splitter->GetBestSize();
         wxSize least = splitter->GetMinSize();
-        least.IncTo(splitter->GetBestSize());
+        if (splitter->GetSplitMode() == wxSPLIT_VERTICAL)
+            least.IncTo(wxSize(shared, best.y));
+        else
+            least.IncTo(wxSize(best.x, shared));
         splitter->SetMinSize(least);
         splitter->InvalidateBestSize();
     }

@@ -122,6 +122,7 @@ wxSizer* DeviceLinkExceptionsPageLayout(wxWindow* parent, bool callFit, bool set
     VhLayoutAdd(samples, new VhwxColorPatchesExPane(parent, 10469, wxSize(360, 360), -1, 0), 0,
                 wxALIGN_CENTER_VERTICAL, 20);
     VhLayoutAdd(both, samples, 0, VhLayoutDefaultFlags, 15);
-    VhLayoutAdd(top, both, 1, wxALIGN_CENTER_VERTICAL | wxALL);
+    // Under the tab's header: the notebook is as tall as its tallest tab.
+    VhLayoutAdd(top, both, 1, wxALIGN_TOP | wxALL);
     return VhLayoutFinish(parent, top, callFit, setSizer);
 }

@@ -68,8 +68,9 @@ wxSizer* DeviceLinkRenderingPageLayout(wxWindow* parent, bool callFit, bool setS
                 wxEXPAND | wxALL);
     VhLayoutAdd(left, correction, 0, fill);
 
-    VhLayoutAdd(top, left, 1, wxALIGN_CENTER_VERTICAL | wxALL);
-    VhLayoutAdd(top, new VhwxGraphPane(parent, 10401, wxSize(500, 300), 0), 0, VhLayoutDefaultFlags,
-                10);
+    // Under the tab's header: the notebook is as tall as its tallest tab.
+    VhLayoutAdd(top, left, 1, wxALIGN_TOP | wxALL);
+    VhLayoutAdd(top, new VhwxGraphPane(parent, 10401, wxSize(500, 300), 0), 0,
+                wxALIGN_TOP | wxALL, 10);
     return VhLayoutFinish(parent, top, callFit, setSizer);
 }

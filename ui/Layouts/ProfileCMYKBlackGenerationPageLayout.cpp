@@ -105,12 +105,13 @@ wxSizer* ProfileCMYKBlackGenerationPageLayout(wxWindow* parent, bool callFit, bo
     point->AddGrowableCol(1);
     VhLayoutAdd(gProfileCMYKBlackPointBoxSizer, point, 0, VhLayoutFillFlags, 0);
     VhLayoutAdd(column, gProfileCMYKBlackPointBoxSizer, 0, VhLayoutFillFlags | wxALL);
-    VhLayoutAdd(top, column, 1);
+    // Under the tab's header: the notebook is as tall as its tallest tab.
+    VhLayoutAdd(top, column, 1, wxALIGN_TOP | wxALL);
 
     auto* graph = new wxBoxSizer(wxHORIZONTAL);
     VhLayoutAddSpacer(graph, 20, 20, 1);
     VhLayoutAdd(graph, new VhwxGraphPane(parent, 10511, wxSize(300, 300), 0));
     VhLayoutAddSpacer(graph, 20, 20, 1);
-    VhLayoutAdd(top, graph);
+    VhLayoutAdd(top, graph, 0, wxALIGN_TOP | wxALL);
     return VhLayoutFinish(parent, top, callFit, setSizer);
 }

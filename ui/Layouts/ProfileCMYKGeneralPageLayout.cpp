@@ -72,13 +72,14 @@ wxSizer* ProfileCMYKGeneralPageLayout(wxWindow* parent, bool callFit, bool setSi
                 new wxSpinCtrl(parent, 10480, "1", wxDefaultPosition, wxSize(100, -1), 0, 1, 10, 1),
                 0, wxALIGN_CENTER | wxLEFT | wxRIGHT);
     VhLayoutAdd(column, gProfileCMYKHighlightsBoxSizer, 0, kFill);
-    VhLayoutAdd(top, column, 1, wxALIGN_CENTER_VERTICAL);
+    // Under the tab's header: the notebook is as tall as its tallest tab.
+    VhLayoutAdd(top, column, 1, wxALIGN_TOP);
 
     auto* graph = new wxBoxSizer(wxHORIZONTAL);
     VhLayoutAddSpacer(graph, 10, 10, 0, wxALIGN_CENTER);
     VhLayoutAdd(graph, new VhwxGraphPane(parent, 10481, wxSize(500, 300), 0), 0,
                 wxALIGN_CENTER_VERTICAL | wxALL, 10);
     VhLayoutAddSpacer(graph, 10, 10, 0, wxALIGN_CENTER);
-    VhLayoutAdd(top, graph);
+    VhLayoutAdd(top, graph, 0, wxALIGN_TOP | wxALL);
     return VhLayoutFinish(parent, top, callFit, setSizer);
 }

@@ -37,7 +37,8 @@ TEST_F(DeviceLinkRenderingPageLayoutTest, GraphKeepsItsSizeAndTheSettingsTakeThe
         const wxRect graph = Find(page, 10401)->GetRect();
         EXPECT_EQ(graph.GetSize(), wxSize(500, 300));
         EXPECT_EQ(graph.GetRight() + 1 + 10, size.x);
-        EXPECT_NEAR(graph.y + graph.height / 2.0, size.y / 2.0, 1);
+        // Under the tab's header however tall the tab is.
+        EXPECT_EQ(graph.y, 10);
         // The value boxes stay 40 wide while the sliders take the group's spare width.
         EXPECT_EQ(Find(page, 10396)->GetRect().width, 40);
         EXPECT_EQ(Find(page, 10395)->GetRect().width, Find(page, 10398)->GetRect().width);

@@ -74,6 +74,9 @@ void CheckPlacement(const wxWindow* parent, std::vector<std::string>& faults)
     }
 }
 
+// Margins and a first row's centring inside its height take this much at most.
+constexpr int kMostSpaceAboveATabsControls = 30;
+
 // Each tab of every notebook below the window in turn, with the check of the whole page.
 void CheckEveryTab(wxWindow* page, wxWindow* window, std::vector<std::string>& faults)
 {
@@ -87,6 +90,14 @@ void CheckEveryTab(wxWindow* page, wxWindow* window, std::vector<std::string>& f
                 VhwxSettle();
                 std::vector<std::string> found;
                 CheckPlacement(page, found);
+                // A tab's controls begin under its header, not below a band of empty space.
+                int first = -1;
+                for (const wxWindow* control : book->GetPage(tab)->GetChildren())
+                    if (Placed(control) && (first < 0 || control->GetPosition().y < first))
+                        first = control->GetPosition().y;
+                if (first > kMostSpaceAboveATabsControls)
+                    found.push_back(Name(book->GetPage(tab)) + " begins its controls at " +
+                                    std::to_string(first));
                 for (const std::string& fault : found)
                     faults.push_back("tab " + book->GetPageText(tab).utf8_string() + ": " + fault);
                 CheckEveryTab(page, book->GetPage(tab), faults);
@@ -125,6 +136,12 @@ TEST_F(VhwxPelto3DlgScreenFitTest, OnA1366By768ScreenEveryPageFitsWithoutControl
                 CheckPlacement(frame, faults);
                 CheckEveryTab(frame->GetPageBook()->GetPage(size_t(page)),
                               frame->GetPageBook()->GetPage(size_t(page)), faults);
+                // A page may scroll down, never sideways: a user reads it in its width.
+                const wxWindow* shown = frame->GetPageBook()->GetPage(size_t(page));
+                if (const auto* scrolled = dynamic_cast<const wxScrolledWindow*>(shown);
+                    scrolled && scrolled->GetVirtualSize().x > scrolled->GetClientSize().x)
+                    faults.push_back(Name(shown) + " scrolls sideways to " +
+                                     std::to_string(scrolled->GetVirtualSize().x));
                 return faults.empty();
             });
         for (const std::string& fault : faults)
