@@ -383,6 +383,49 @@ TEST(VhGamutScripts, PositionsOfHundredsOfDigitsAreWrittenWhole)
     EXPECT_EQ(positions, 6 * 4 * (4 + 5));
 }
 
+// The smallest grid, two points a side, is one cell: a quad, or with its one centre a fan of
+// four triangles whose centre takes the mean colour of the four corners, channel by channel.
+TEST(VhGamutScripts, OneCellGridAsQuadOrFanWithTheCornersMeanColour)
+{
+    VhMatrix colours(3, 4, VhColorTypeRGB);
+    VhMatrix positions(3, 4, VhColorTypeLab);
+    for (int32_t corner = 0; corner < 4; ++corner)
+        for (int32_t k = 0; k < 3; ++k)
+        {
+            colours(k, corner) = 10.0 * (k + 1) + 100.0 * corner * (k + 1);
+            positions(k, corner) = corner + k;
+        }
+    VhMatrix centre(3, 1, VhColorTypeLab);
+    struct OneCellRow
+    {
+        const char* name;
+        const VhMatrix* centres;
+        const char* shape;
+        int32_t shapes;
+    };
+    const VhMatrix none;
+    const OneCellRow rows[] = {{"no centres", &none, "q", 1}, {"one centre", &centre, "t", 4}};
+    for (const OneCellRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const std::vector<std::string> lines =
+            GamutScriptLines(VhGamutView::MakeSurfaceScript(colours, positions, *row.centres, 2));
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), row.shape), row.shapes);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "q") +
+                      std::count(lines.begin(), lines.end(), "t"),
+                  row.shapes);
+        for (size_t i = 0; i < lines.size(); ++i)
+        {
+            if (lines[i] != "t") continue;
+            ASSERT_LT(i + 1, lines.size());
+            const std::vector<double> mean = GamutScriptNumbers(lines[i + 1]);
+            ASSERT_EQ(mean.size(), 3u);
+            for (int32_t k = 0; k < 3; ++k)
+                EXPECT_DOUBLE_EQ(mean[size_t(k)], 10.0 * (k + 1) + 150.0 * (k + 1)) << k;
+        }
+    }
+}
+
 TEST(VhGamutScripts, TooFewGridPointsAreAnArgumentError)
 {
     VhObjectPtr<VhTrafo> rgb(new GamutScriptProbeTrafo(), true);
