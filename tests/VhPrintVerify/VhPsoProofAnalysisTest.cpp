@@ -224,8 +224,27 @@ TEST(VhPsoProofAnalysis, BlocksHoldSixProofsAndTheLastOneTheMean)
         EXPECT_EQ(ProofLineWidths(text, "Average dE"), row.widths) << text;
         EXPECT_EQ(ProofLineWidths(text, "BREL Score"), row.widths);
         // Every cell text stays within the right margin of the A4 page.
-        for (const vhpagetrace::TextRun& run : vhpagetrace::ReadPageTrace(pdf, 1).texts)
+        const vhpagetrace::PageTrace trace = vhpagetrace::ReadPageTrace(pdf, 1);
+        for (const vhpagetrace::TextRun& run : trace.texts)
             EXPECT_LE(run.box.right, 595.28 - 50) << run.text;
+        // The value cells of an information row share the background of its label.
+        const auto grey = std::find_if(trace.texts.begin(), trace.texts.end(),
+                                       [](const vhpagetrace::TextRun& run)
+                                       { return run.text.rfind("Grey", 0) == 0; });
+        ASSERT_NE(grey, trace.texts.end());
+        const vhpagetrace::Box& label = grey->box;
+        const vhpagetrace::Fill* behind = nullptr;
+        for (const vhpagetrace::Fill& fill : trace.fills)
+            if (fill.box.Contains(label) &&
+                (!behind || fill.box.right - fill.box.left < behind->box.right - behind->box.left))
+                behind = &fill;
+        ASSERT_NE(behind, nullptr);
+        size_t shaded = 0;
+        for (const vhpagetrace::Fill& fill : trace.fills)
+            if (fill.color == behind->color && fill.box.top < label.bottom &&
+                label.top < fill.box.bottom)
+                ++shaded;
+        EXPECT_GE(shaded, 1 + row.widths.front()) << behind->color;
     }
     VhSystem::SetLaunchFunction(oldLaunch);
 }
