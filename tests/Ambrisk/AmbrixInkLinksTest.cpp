@@ -135,6 +135,24 @@ TEST(AmbrixInkLinksTest, InkLimitLinksHoldTheTotal)
     }
 }
 
+// The channel maxima hold the black of the darkest colours: full ink keeps black 80, while
+// black alone, far from the darkest grey, keeps its 100.
+TEST(AmbrixInkLinksTest, InkLimitLinkTakesItsChannelMaxima)
+{
+    AmbrixProfiler profiler;
+    profiler.SetOption("ProfileType", "InkLimitDeviceLink");
+    profiler.SetOption("InkLimitMode", "clip");
+    profiler.SetOption("InkMax", "100 100 100 80");
+    profiler.CalcProfileByType(nullptr);
+    const std::vector<InkLinkCmyk> inputs = {{100, 100, 100, 100}, {0, 0, 0, 100}};
+    const std::vector<std::vector<double>> out = InkLinkThroughLcms(profiler, inputs, 4);
+    ASSERT_EQ(out.size(), inputs.size());
+    const InkLinkCmyk expected[] = {{100, 100, 100, 80}, {0, 0, 0, 100}};
+    for (size_t i = 0; i < inputs.size(); ++i)
+        for (size_t c = 0; c < 4; ++c)
+            EXPECT_NEAR(out[i][c], expected[i][c], 0.01) << i << " " << c;
+}
+
 TEST(AmbrixInkLinksTest, InkLimitLinkTypes)
 {
     struct InkLimitTypeRow
@@ -233,6 +251,7 @@ TEST(AmbrixInkLinksTest, InkSplitRoutesChannels)
     const InkSplitRow rows[] = {
         {"4 5 3 4", "", true, 0},
         {"4\t5\n3", "", false, 0},
+        {"4 5", "", false, 0},
         {"4 5 3 4", "3 4 0 100 50 120", false, VhArgErr},
     };
     const std::vector<InkLinkCmyk> inputs = {{0, 0, 0, 0},   {100, 0, 0, 0}, {0, 100, 0, 0},
