@@ -240,6 +240,44 @@ TEST_F(VhAppReprofilerTest, TheBestFitIsTheProfileThatPrintedTheStrip)
     EXPECT_EQ(Last(VhReprofilerDlName)->text, "tr003_v2_to_tr003_v2_optimized.icc");
 }
 
+// The best-fit search runs for a strip of more than one patch only; a single patch (a paper
+// white) takes the first profile. A list of one profile is a list, not "ProfNotFound".
+TEST_F(VhAppReprofilerTest, TheFitSearchNeedsTwoPatchesAndOneProfile)
+{
+    struct FitSearchRow
+    {
+        const char* name;
+        int patches;
+        bool onlyTr003;
+        const char* best;
+    };
+    const FitSearchRow rows[] = {
+        {"one patch", 1, false, "fogra29_v2.icc"},
+        {"two patches", 2, false, "tr003_v2.icc"},
+        {"one profile", 2, true, "tr003_v2.icc"},
+    };
+    for (const FitSearchRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        if (row.onlyTr003)
+        {
+            fs::remove(icc / "fogra29_v2.icc");
+            VhProfileListMgr::Instance()->SetDirty(true);
+        }
+        const std::vector<std::array<double, 3>> printed =
+            ReprofilerLcmsLab(icc / "tr003_v2.icc", ReprofilerStripCmyk(row.patches));
+        Send(VhReprofilerReset, 1);
+        Send(VhOpen, 0, Write("few.txt", ReprofilerStripText(row.patches, &printed)).string());
+        // A single patch is taken as the paper white; the window then asks for the list.
+        Send(VhReprofilerProfList);
+        ASSERT_EQ(model->GetProfileList().GetCount(), row.onlyTr003 ? 1 : 2);
+        const VhUIRecorder::Message* best = Last(VhReprofilerBestFit);
+        ASSERT_NE(best, nullptr);
+        EXPECT_EQ(VhTestStr(model->GetProfileList().GetAt(best->value2).GetFileName()),
+                  row.best);
+    }
+}
+
 // Two copies of one profile fit alike: the earlier in the list is the best fit. Measured
 // values that lie a known lightness step from that profile's own prediction give a known mean,
 // and the fit value 900 / (mean + 9) is rounded half up.
