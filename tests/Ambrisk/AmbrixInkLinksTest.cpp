@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,9 +28,9 @@ using InkLinkCmyk = std::array<double, 4>;
 // The computed link written to a file and run through LittleCMS: CMYK in percent in and out, or
 // RGB in 0..1 in and out.
 template <size_t Channels>
-std::vector<std::vector<double>> InkLinkThroughLcms(
-    AmbrixProfiler& profiler, const std::vector<std::array<double, Channels>>& in,
-    int32_t outChannels)
+std::vector<std::vector<double>>
+InkLinkThroughLcms(AmbrixProfiler& profiler, const std::vector<std::array<double, Channels>>& in,
+                   int32_t outChannels)
 {
     const fs::path file = VhTestFolder() / "link.icc";
     profiler.GetProfile().WriteFile(VhFileSpec(file.c_str()), VhICCWriteVersion2, true);
@@ -37,9 +39,11 @@ std::vector<std::vector<double>> InkLinkThroughLcms(
     if (!link) return {};
     const cmsUInt32Number inFormat = Channels == 3 ? TYPE_RGB_DBL : TYPE_CMYK_DBL;
     const cmsUInt32Number outFormat =
-        outChannels == 3   ? TYPE_RGB_DBL
-        : outChannels == 4 ? TYPE_CMYK_DBL
-                           : (COLORSPACE_SH(PT_MCH5) | CHANNELS_SH(5) | BYTES_SH(0) | FLOAT_SH(1));
+        outChannels == 3 ? TYPE_RGB_DBL
+        : outChannels == 4
+            ? TYPE_CMYK_DBL
+            : (COLORSPACE_SH(PT_MCH5 + outChannels - 5) |
+               CHANNELS_SH(cmsUInt32Number(outChannels)) | BYTES_SH(0) | FLOAT_SH(1));
     cmsHTRANSFORM transform =
         cmsCreateTransform(link, inFormat, nullptr, outFormat, 0, cmsFLAGS_NOCACHE);
     EXPECT_NE(transform, nullptr);
@@ -279,6 +283,61 @@ TEST(AmbrixInkLinksTest, InkSplitRoutesChannels)
             for (size_t c = 0; c < 4; ++c)
                 EXPECT_NEAR(out[i][c], inputs[i][c], 0.5);
             EXPECT_NEAR(out[i][4], row.splitsBlack ? inputs[i][3] : 0.0, 0.5);
+        }
+    }
+}
+
+// Each pair routes its input channel to one more output; a group of six numbers splits black
+// onto a light ink that rises with the slope the curve gives and a dark one that starts at 30 %,
+// and a group short of its sixth number is left out.
+TEST(AmbrixInkLinksTest, InkSplitCurvesAndPairs)
+{
+    // The light and dark curves of a dark start of 30, a dark maximum of 100, a light slope of
+    // 50 and a light maximum of 40 per cent, worked out from their definition.
+    const double m = 0.02 * 50 + std::sqrt(0.0004 * 50 * (50 - 40)), o = 0.4 - m;
+    const double v = 1 / (m + 30 * o / 100);
+    const auto light = [&](double t) { return std::clamp(o * t * t + m * t, 0.0, 1.0); };
+    const auto dark = [&](double t)
+    { return std::clamp((t - light(t) * v) / (1 - light(t) * v), 0.0, 1.0); };
+    struct InkSplitCurveRow
+    {
+        const char* channels;
+        const char* curves;
+        int32_t outputs;
+        // Black in: the outputs of black and of channels 4 and 5.
+        std::function<std::array<double, 3>(double)> black;
+    };
+    const InkSplitCurveRow rows[] = {
+        {"4 6 3 4 3 5", "", 6,
+         [](double k) {
+             return std::array<double, 3>{k, k, k};
+         }},
+        {"4 5 3 4", "3 4 30 100 50 40 3 4 0 0 0", 5,
+         [&](double k) {
+             return std::array<double, 3>{100 * dark(k / 100), 100 * light(k / 100), 0};
+         }},
+    };
+    for (const InkSplitCurveRow& row : rows)
+    {
+        SCOPED_TRACE(row.channels);
+        AmbrixProfiler profiler;
+        profiler.SetOption("ProfileType", "InkSplitDeviceLink");
+        profiler.SetOption("InkSplitChannels", row.channels);
+        profiler.SetOption("InkSplitCurves", row.curves);
+        profiler.CalcProfileByType(nullptr);
+        const std::vector<InkLinkCmyk> inputs = {
+            {0, 0, 0, 30}, {0, 0, 0, 60}, {0, 0, 0, 100}, {50, 0, 0, 0}};
+        const std::vector<std::vector<double>> out =
+            InkLinkThroughLcms(profiler, inputs, row.outputs);
+        ASSERT_EQ(out.size(), inputs.size());
+        for (size_t i = 0; i < inputs.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            const std::array<double, 3> want = row.black(inputs[i][3]);
+            EXPECT_NEAR(out[i][0], inputs[i][0], 0.5);
+            EXPECT_NEAR(out[i][3], want[0], 0.5);
+            EXPECT_NEAR(out[i][4], want[1], 0.5);
+            if (row.outputs > 5) EXPECT_NEAR(out[i][5], want[2], 0.5);
         }
     }
 }
