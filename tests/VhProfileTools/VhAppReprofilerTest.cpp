@@ -250,11 +250,13 @@ TEST_F(VhAppReprofilerTest, TheFitSearchNeedsTwoPatchesAndOneProfile)
         int patches;
         bool onlyTr003;
         const char* best;
+        // The fit value: 1 for the paper white of a CMYK strip; 0 for a value above 50.
+        int32_t fit;
     };
     const FitSearchRow rows[] = {
-        {"one patch", 1, false, "fogra29_v2.icc"},
-        {"two patches", 2, false, "tr003_v2.icc"},
-        {"one profile", 2, true, "tr003_v2.icc"},
+        {"one patch", 1, false, "fogra29_v2.icc", 1},
+        {"two patches", 2, false, "tr003_v2.icc", 0},
+        {"one profile", 2, true, "tr003_v2.icc", 0},
     };
     for (const FitSearchRow& row : rows)
     {
@@ -275,7 +277,23 @@ TEST_F(VhAppReprofilerTest, TheFitSearchNeedsTwoPatchesAndOneProfile)
         ASSERT_NE(best, nullptr);
         EXPECT_EQ(VhTestStr(model->GetProfileList().GetAt(best->value2).GetFileName()),
                   row.best);
+        if (row.fit)
+            EXPECT_EQ(best->value1, row.fit);
+        else
+            EXPECT_GT(best->value1, 50);
     }
+    // A chosen profile that is not the best fit is answered as a plain fit.
+    Send(VhReprofilerReset, 1);
+    fs::copy_file(VH_LUT_PROFILES_DIR "/fogra29_v2.icc", icc / "fogra29_v2.icc");
+    VhProfileListMgr::Instance()->SetDirty(true);
+    const std::vector<std::array<double, 3>> printed =
+        ReprofilerLcmsLab(icc / "tr003_v2.icc", ReprofilerStripCmyk(2));
+    Send(VhOpen, 0, Write("few.txt", ReprofilerStripText(2, &printed)).string());
+    Send(VhReprofilerFit, 0, "fogra29_v2.icc");
+    Send(VhReprofilerProfList);
+    EXPECT_EQ(Last(VhReprofilerBestFit), nullptr);
+    ASSERT_NE(Last(VhReprofilerFit), nullptr);
+    EXPECT_EQ(Last(VhReprofilerFit)->text, "fogra29_v2.icc");
 }
 
 // Two copies of one profile fit alike: the earlier in the list is the best fit. Measured
