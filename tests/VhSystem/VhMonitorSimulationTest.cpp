@@ -84,6 +84,8 @@ TEST(VhMonitorSimulationTest, RectanglesFromTextOrSideBySide)
          {{"Rect0", "G/A"}, {"G/A", "10 20"}},
          0,
          VhRect(10, 20, 10, 20)},
+        {"a single number", {{"Rect0", "G/A"}, {"G/A", "10"}}, 0, VhRect(10, 0, 10, 0)},
+        {"blanks alone", {{"Rect0", "G/A"}, {"G/A", "   "}}, 0, VhRect(0, 0, 0, 0)},
         {"Rect0 names no key", {{"Rect0", "G/None"}}, 0, VhRect(0, 0, 960, 1024)},
     };
     for (const SimulationRectRow& row : rows)
