@@ -426,6 +426,35 @@ TEST(VhGamutScripts, OneCellGridAsQuadOrFanWithTheCornersMeanColour)
     }
 }
 
+// Through a Lab cube taken as it is, each fan's centre lies in the middle of its cell's corners.
+TEST(VhGamutScripts, FanCentresLieInTheMiddleOfTheirCells)
+{
+    VhObjectPtr<VhTrafo> lab(new VhDefaultColorTrafo(VhColorTypeLab, VhColorTypeLab), true);
+    const std::vector<std::string> lines =
+        GamutScriptLines(VhGamutView::MakeGamutScript(lab.Get(), 4, VhGamutScriptSurface));
+    std::vector<size_t> fans;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i] == "t") fans.push_back(i);
+    ASSERT_EQ(fans.size(), size_t(6 * 9 * 4));
+    for (size_t cell = 0; cell < fans.size() / 4; ++cell)
+    {
+        SCOPED_TRACE(cell);
+        const std::vector<double> centre = GamutScriptNumbers(lines[fans[4 * cell] + 2]);
+        ASSERT_EQ(centre.size(), 3u);
+        double mean[3] = {0, 0, 0};
+        for (size_t t = 0; t < 4; ++t)
+        {
+            // Each triangle of the fan starts from one corner of the cell.
+            const std::vector<double> corner = GamutScriptNumbers(lines[fans[4 * cell + t] + 4]);
+            ASSERT_EQ(corner.size(), 3u);
+            for (int d = 0; d < 3; ++d)
+                mean[d] += corner[size_t(d)] / 4.0;
+        }
+        for (int d = 0; d < 3; ++d)
+            EXPECT_NEAR(centre[size_t(d)], mean[d], 1e-4) << d;
+    }
+}
+
 TEST(VhGamutScripts, TooFewGridPointsAreAnArgumentError)
 {
     VhObjectPtr<VhTrafo> rgb(new GamutScriptProbeTrafo(), true);
