@@ -55,7 +55,8 @@ bool VhwxPelto3Dlg::RunFrameCommand(wxCommandEvent& event, int page)
     case 4270:
     case 4650:
         SendToApp(VhCommMessage(id, 0, 0));
-        break;
+        // Pages without a task send what reaches them as a command of its own: a second window.
+        return PageGroup(page) >= 0;
     case kHelpCommand:
         ShowHelp(GetHelpTopic());
         break;

@@ -130,6 +130,17 @@ TEST_F(VhwxPelto3DlgCommandsTest, ACommandWithoutFrameActionGoesToTheEngineOnlyF
     Menu(printer, 4270);
     EXPECT_EQ(SentSince(mark), std::vector<std::string>{Describe(4270, 0, 0, 0, "")});
     EXPECT_EQ(printer->commands, (Reached{{"printer", 4200}, {"printer", 4270}}));
+
+    // The optimiser and the globals open once from pages without a task too.
+    for (const int page : {0, 16, 17, 18})
+        for (const int id : {4270, 4650})
+        {
+            SCOPED_TRACE(std::to_string(page) + " " + std::to_string(id));
+            RecordingPelto3Dlg* other = MakeOn(page);
+            mark = Sent().size();
+            Menu(other, id);
+            EXPECT_EQ(SentSince(mark), std::vector<std::string>{Describe(id, 0, 0, 0, "")});
+        }
 }
 
 TEST_F(VhwxPelto3DlgCommandsTest, BackStepsThroughTheSubPagesBeforeTheHistory)
