@@ -503,6 +503,34 @@ TEST(VhGamutScripts, DataPointsNearTheLightness)
     EXPECT_TRUE(VhGamutView::MakeDataPointsScript(VhMatrix(), 50).IsEmpty());
 }
 
+// A gamut line: name, R G B cut toward zero, then a* and b* of each point, then "end".
+TEST(VhGamutScripts, GamutLineWritesColourAndPointsChannelByChannel)
+{
+    VhMatrix points(3, 2, VhColorTypeLab);
+    const double lab[2][3] = {{50.0, 12.34, -5.67}, {60.0, -1.26, 3.0}};
+    for (int32_t c = 0; c < 2; ++c)
+        for (int32_t k = 0; k < 3; ++k)
+            points(k, c) = lab[c][k];
+    struct GamutLineRow
+    {
+        const char* name;
+        const VhMatrix* points;
+        const char* text;
+    };
+    const VhMatrix none;
+    const GamutLineRow rows[] = {
+        {"two points", &points, "slot\t10\t20\t30\t 12.3\t -5.7\t -1.3\t  3.0\tend"},
+        {"no points", &none, "slot\t10\t20\t30\tend"},
+    };
+    for (const GamutLineRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(VhTestStr(VhGamutView::FormatGamutLine(
+                      "slot", VhVector(3, VhColorTypeRGB, 10.7, 20.2, 30.9), *row.points)),
+                  row.text);
+    }
+}
+
 TEST(VhGamutScripts, SliceLineOfAProfileGamut)
 {
     VhICCProfile profile;
