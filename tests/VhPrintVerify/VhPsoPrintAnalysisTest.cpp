@@ -516,6 +516,46 @@ std::vector<std::string> RowCells(const std::string& html, const std::string& la
     return cells;
 }
 
+// The TVI table judges each sheet's values by the maximum alone, red above it, and shows "--"
+// for a set without data.
+TEST(VhPsoPrintAnalysis, TviTableJudgesTheSheetsByTheMaximum)
+{
+    const PrintRunFolders folders = WriteGeneratedRun(VhTestFolder(), kPrintTestReference);
+    // A maximum that is every channel's TVI at 50 %, 0 at paper and solid.
+    const auto atMidTone = [](double tvi)
+    {
+        VhToneValueCurves curves;
+        for (int32_t c = 0; c < 4; ++c)
+            curves.SetChannel(c, VhVector(3, 0, 0.0, 50.0, 100.0), VhVector(3, 0, 0.0, tvi, 0.0));
+        return curves;
+    };
+    struct TviTableRow
+    {
+        const char* name;
+        double maximum;
+        bool red;
+    };
+    for (const TviTableRow& row : {TviTableRow{"a maximum above every value", 60, false},
+                                   TviTableRow{"a maximum below the mid tones", 1, true}})
+    {
+        SCOPED_TRACE(row.name);
+        VhPsoPrintAnalysis analysis(VhFileSpec((VhTestFolder() / "tvi.html").string().c_str()));
+        ASSERT_TRUE(analysis.Load(PrintSettings(folders, kPrintTestReference),
+                                  VhPsoTestRun::Catalogue(kPrintTestReference, kPrintTestAim)));
+        analysis.WriteTVITable(atMidTone(row.maximum), atMidTone(10), VhToneValueCurves());
+        const std::string html = VhTestStr(analysis.GetWriter()->GetText());
+        EXPECT_NE(html.find("TVI Curves"), std::string::npos);
+        const std::vector<std::string> minimum = RowCells(html, "Min. Tolerance");
+        ASSERT_GT(minimum.size(), 1u);
+        for (size_t i = 1; i < minimum.size(); ++i)
+            EXPECT_EQ(minimum[i], "--") << i;
+        const std::vector<std::string> optimum = RowCells(html, "Optimum");
+        ASSERT_EQ(optimum.size(), minimum.size());
+        const std::vector<std::string> colors = PsoCellColors(html);
+        EXPECT_EQ(std::count(colors.begin(), colors.end(), "#ff0000") > 0, row.red);
+    }
+}
+
 struct GreyDeviationRow
 {
     const char* name;
