@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -453,6 +454,38 @@ TEST(VhGamutScripts, FanCentresLieInTheMiddleOfTheirCells)
         for (int d = 0; d < 3; ++d)
             EXPECT_NEAR(centre[size_t(d)], mean[d], 1e-4) << d;
     }
+}
+
+// A mesh cell is drawn from p(r, c) through p(r + 1, c), p(r + 1, c + 1) and p(r, c + 1) back to
+// its start, cells row by row; each point as a* b* L*.
+TEST(VhGamutScripts, MeshCellsRunRoundTheirFourCorners)
+{
+    const int32_t n = 3;
+    VhMatrix positions(3, n * n, VhColorTypeLab);
+    for (int32_t col = 0; col < n * n; ++col)
+    {
+        positions(0, col) = 100.0 + col;
+        positions(1, col) = col;
+        positions(2, col) = -col;
+    }
+    const auto point = [](const char* word, int32_t col)
+    {
+        char line[64];
+        std::snprintf(line, sizeof line, "%s %f %f %f", word, double(col), double(-col),
+                      100.0 + col);
+        return std::string(line);
+    };
+    std::vector<std::string> expected;
+    for (int32_t r = 0; r + 1 < n; ++r)
+        for (int32_t c = 0; c + 1 < n; ++c)
+        {
+            expected.push_back(point("m", r * n + c));
+            expected.push_back(point("l", (r + 1) * n + c));
+            expected.push_back(point("l", (r + 1) * n + c + 1));
+            expected.push_back(point("l", r * n + c + 1));
+            expected.push_back(point("l", r * n + c));
+        }
+    EXPECT_EQ(GamutScriptLines(VhGamutView::MakeMeshScript(positions, n)), expected);
 }
 
 TEST(VhGamutScripts, TooFewGridPointsAreAnArgumentError)
