@@ -247,10 +247,14 @@ void VhwxPelto3Dlg::SetTaskButtons(int page)
 
 void VhwxPelto3Dlg::ShowInfo(const VhString& text, int32_t kind)
 {
-    if (text != m_InfoText)
+    // The line keeps one row: a text of many lines, such as decrypted settings, has its own box
+    // and would push the status row over the page.
+    VhString line = text;
+    if (const int32_t end = text.Find("\n"); end >= 0) line = text.Left(end) + " ...";
+    if (line != m_InfoText)
     {
-        m_InfoText = text;
-        VhwxControlProxy(this, 10205).SetText(text);
+        m_InfoText = line;
+        VhwxControlProxy(this, 10205).SetText(line);
     }
     auto* icon = dynamic_cast<wxStaticBitmap*>(FindWindow(10204));
     if (icon)

@@ -569,6 +569,28 @@ TEST_F(VhwxPelto3DlgTest, TheBatchOutcomeReachesTheInformationLineOnce)
     }
 }
 
+// A text of many lines, such as a profile's decrypted settings, leaves the information line one
+// row high with its first line; the page keeps its place.
+TEST_F(VhwxPelto3DlgTest, TheInformationLineKeepsOneRowForATextOfManyLines)
+{
+    RecordingPelto3Dlg* frame = Make();
+    frame->Show();
+    frame->ShowInfo("Saved: /icc/Press.icc", VhInformationMessage);
+    frame->Layout();
+    VhwxSettle();
+    const int row = frame->FindWindow(10205)->GetSize().y;
+    const wxRect page = frame->GetPageBook()->GetRect();
+    std::string settings = "FOGRA39L_MaxK.icc:";
+    for (int line = 0; line < 40; ++line)
+        settings += "\nSetting" + std::to_string(line) + " = " + std::to_string(line);
+    frame->ShowInfo(settings.c_str(), VhInformationMessage);
+    frame->Layout();
+    VhwxSettle();
+    EXPECT_EQ(std::string(frame->GetInfoText().CStr()), "FOGRA39L_MaxK.icc: ...");
+    EXPECT_EQ(frame->FindWindow(10205)->GetSize().y, row);
+    EXPECT_EQ(frame->GetPageBook()->GetRect(), page);
+}
+
 TEST_F(VhwxPelto3DlgTest, TheEnginesGlobalsModelOpensTheDeveloperSettingsOverTheWindow)
 {
     RecordingPelto3Dlg* frame = Make();
