@@ -94,6 +94,9 @@ public:
     const VhFileSpec& GetCorrectionProfile() const { return m_CorrectionProfile; }
 
 protected:
+    // The settings the presets keep, bound to the window; the correction profile and the shared
+    // choice are kept apart.
+    VhPresetSettings PresetSettings();
     void HandleIdle() override;
     void Debounce();
     void HandleProfileChoice(const VhCommMessage& message, bool source);

@@ -43,84 +43,51 @@ bool DeviceLinkZeroBlackType(int32_t linkType)
 void VhAppDeviceLinkWindow2::ResetSettings()
 {
     m_Shared = false;
-    m_McMode = 0;
-    m_FirstPrintingDot = 0;
-    m_Rendering = 3;
-    m_Rendering2 = 3;
-    m_RenderingMergeFactor = 0;
-    m_ChromaCompression = 0;
-    m_DlType = 0;
-    m_InkMax = "100 100 100 100 Auto";
-    m_InkTotal = "";
-    m_BlackTAC = "";
-    m_ReplaceCMY = 1.0;
-    m_AddBlack = 0.0;
-    m_AddCMY = 0.0;
-    m_BypassBlack = 100.0;
-    m_Exceptions = 0;
-    m_ExceptionRange = 0.0;
-    m_OptimizeInkRange = 0.2;
-    m_BlackGeneration = "GCRSmooth";
-    m_BlackStart = 0;
-    m_BlackWidth = 100;
-    m_CompensateTAC = 0;
+    ResetPresetSettings(PresetSettings());
     m_CorrectionProfile = VhFileSpec();
     m_BlackPoint = VhAppICCProfilerWindow2::ReadNumbers(m_InkMax);
+}
+
+VhPresetSettings VhAppDeviceLinkWindow2::PresetSettings()
+{
+    return {
+        {"MultvEradeMode", &m_McMode, "0"},
+        {"FirstPrintingDot", &m_FirstPrintingDot, "0"},
+        {"Rendering", &m_Rendering, "3"},
+        {"Rendering2", &m_Rendering2, "3", false, "PerceptualCompression2"},
+        {"RenderingMergeFactor", &m_RenderingMergeFactor, "0", false,
+         "PerceptualCompressionMergeFactor"},
+        {"ChromaCompression", &m_ChromaCompression, "0"},
+        {"DLType", &m_DlType, "0"},
+        {"InkMax", &m_InkMax, "100 100 100 100 Auto"},
+        {"InkTotal", &m_InkTotal, ""},
+        {"BlackTAC", &m_BlackTAC, ""},
+        {"DLReplaceCMY", &m_ReplaceCMY, "1"},
+        {"DLAddBlack", &m_AddBlack, "0"},
+        {"DLAddCMY", &m_AddCMY, "0"},
+        // Imported apart: "Auto" there is -1.
+        {"DLBypassBlack", &m_BypassBlack, "100", false, ""},
+        // Imported apart: the link's and the optimiser's bits together.
+        {"DLExceptions", &m_Exceptions, "0", false, ""},
+        {"DLExceptionRange", &m_ExceptionRange, "0"},
+        {"DLOptimizeInkRange", &m_OptimizeInkRange, "0.2"},
+        {"BlackGeneration", &m_BlackGeneration, "GCRSmooth"},
+        {"BlackStart", &m_BlackStart, "0"},
+        {"BlackWidth", &m_BlackWidth, "100"},
+        {"CompensateTAC", &m_CompensateTAC, "0"},
+    };
 }
 
 void VhAppDeviceLinkWindow2::LoadSettingsFromPreset()
 {
     ResetSettings();
-    ForEachPresetSetting(
-        [this](const VhString& key, const VhString& value)
-        {
-            const double real = VhAppICCProfilerWindow2::ReadNumber(value);
-            const int32_t integer = value.ToLong();
-            if (key == "MultvEradeMode")
-                m_McMode = integer;
-            else if (key == "FirstPrintingDot")
-                m_FirstPrintingDot = integer;
-            else if (key == "Rendering")
-                m_Rendering = integer;
-            else if (key == "Rendering2")
-                m_Rendering2 = integer;
-            else if (key == "RenderingMergeFactor")
-                m_RenderingMergeFactor = integer;
-            else if (key == "ChromaCompression")
-                m_ChromaCompression = integer;
-            else if (key == "DLType")
-                m_DlType = integer;
-            else if (key == "InkMax")
-                m_InkMax = value;
-            else if (key == "InkTotal")
-                m_InkTotal = value;
-            else if (key == "BlackTAC")
-                m_BlackTAC = value;
-            else if (key == "DLReplaceCMY")
-                m_ReplaceCMY = real;
-            else if (key == "DLAddBlack")
-                m_AddBlack = real;
-            else if (key == "DLAddCMY")
-                m_AddCMY = real;
-            else if (key == "DLBypassBlack")
-                m_BypassBlack = real;
-            else if (key == "DLExceptions")
-                m_Exceptions = static_cast<uint32_t>(integer);
-            else if (key == "DLExceptionRange")
-                m_ExceptionRange = real;
-            else if (key == "DLOptimizeInkRange")
-                m_OptimizeInkRange = real;
-            else if (key == "BlackGeneration")
-                m_BlackGeneration = value;
-            else if (key == "BlackStart")
-                m_BlackStart = integer;
-            else if (key == "BlackWidth")
-                m_BlackWidth = integer;
-            else if (key == "CompensateTAC")
-                m_CompensateTAC = integer;
-            else if (key == "CorrectionProfile" && VhSystem::FileExists(VhFileSpec(value)))
-                m_CorrectionProfile = VhFileSpec(value);
-        });
+    ReadPresetSettings(PresetSettings(),
+                       [this](const VhString& key, const VhString& value)
+                       {
+                           if (key == "CorrectionProfile" &&
+                               VhSystem::FileExists(VhFileSpec(value)))
+                               m_CorrectionProfile = VhFileSpec(value);
+                       });
     if (m_Presets.GetCurrentIndex() >= 0) m_Shared = m_Presets.GetValue("Shared", "") == "1";
     NormalizeSettings();
 }
@@ -131,27 +98,7 @@ void VhAppDeviceLinkWindow2::StorePreset(const VhString& name)
     m_Presets.SetValue("SrcType", VhColorTypeName(m_SrcType));
     m_Presets.SetValue("DstType", VhColorTypeName(m_DstType));
     m_Presets.SetValue("Shared", m_Shared ? "1" : "0");
-    m_Presets.SetValue("MultvEradeMode", DeviceLinkInt(m_McMode));
-    m_Presets.SetValue("FirstPrintingDot", DeviceLinkInt(m_FirstPrintingDot));
-    m_Presets.SetValue("Rendering", DeviceLinkInt(m_Rendering));
-    m_Presets.SetValue("Rendering2", DeviceLinkInt(m_Rendering2));
-    m_Presets.SetValue("RenderingMergeFactor", DeviceLinkInt(m_RenderingMergeFactor));
-    m_Presets.SetValue("ChromaCompression", DeviceLinkInt(m_ChromaCompression));
-    m_Presets.SetValue("DLType", DeviceLinkInt(m_DlType));
-    m_Presets.SetValue("InkMax", m_InkMax);
-    m_Presets.SetValue("InkTotal", m_InkTotal);
-    m_Presets.SetValue("BlackTAC", m_BlackTAC);
-    m_Presets.SetValue("DLReplaceCMY", DeviceLinkReal(m_ReplaceCMY));
-    m_Presets.SetValue("DLAddBlack", DeviceLinkReal(m_AddBlack));
-    m_Presets.SetValue("DLAddCMY", DeviceLinkReal(m_AddCMY));
-    m_Presets.SetValue("DLBypassBlack", DeviceLinkReal(m_BypassBlack));
-    m_Presets.SetValue("DLExceptions", DeviceLinkInt(static_cast<int32_t>(m_Exceptions)));
-    m_Presets.SetValue("DLExceptionRange", DeviceLinkReal(m_ExceptionRange));
-    m_Presets.SetValue("DLOptimizeInkRange", DeviceLinkReal(m_OptimizeInkRange));
-    m_Presets.SetValue("BlackGeneration", m_BlackGeneration);
-    m_Presets.SetValue("BlackStart", DeviceLinkInt(m_BlackStart));
-    m_Presets.SetValue("BlackWidth", DeviceLinkInt(m_BlackWidth));
-    m_Presets.SetValue("CompensateTAC", DeviceLinkInt(m_CompensateTAC));
+    WritePresetSettings(PresetSettings());
     m_Presets.SetValue("CorrectionProfile", m_CorrectionProfile.GetPath());
     m_Presets.RemoveValue("IsDirty");
 }
@@ -479,24 +426,7 @@ const char* VhAppDeviceLinkWindow2::RefuseImportedSettings(const VhDataBase& opt
 
 void VhAppDeviceLinkWindow2::ReadImportedSettings(const VhDataBase& options)
 {
-    const auto real = [&options](const char* key, double& setting)
-    {
-        if (options.HasKey(key))
-            setting = VhAppICCProfilerWindow2::ReadNumber(options.GetString(key, ""));
-    };
-    ReadImportedInteger(options, "DLType", m_DlType);
-    ReadImportedInteger(options, "MultvEradeMode", m_McMode);
-    ReadImportedInteger(options, "FirstPrintingDot", m_FirstPrintingDot);
-    ReadImportedInteger(options, "Rendering", m_Rendering);
-    ReadImportedInteger(options, "PerceptualCompression2", m_Rendering2);
-    ReadImportedInteger(options, "PerceptualCompressionMergeFactor", m_RenderingMergeFactor);
-    ReadImportedInteger(options, "ChromaCompression", m_ChromaCompression);
-    ReadImportedText(options, "InkMax", m_InkMax);
-    ReadImportedText(options, "InkTotal", m_InkTotal);
-    ReadImportedText(options, "BlackTAC", m_BlackTAC);
-    real("DLReplaceCMY", m_ReplaceCMY);
-    real("DLAddBlack", m_AddBlack);
-    real("DLAddCMY", m_AddCMY);
+    ReadImportedPresetSettings(options, PresetSettings());
     if (options.HasKey("DLBypassBlack"))
     {
         const VhString bypass = options.GetString("DLBypassBlack", "");
@@ -505,12 +435,6 @@ void VhAppDeviceLinkWindow2::ReadImportedSettings(const VhDataBase& options)
     for (const char* key : {"DLExceptions", "DLOptimizeExceptions"})
         if (options.HasKey(key))
             m_Exceptions |= static_cast<uint32_t>(options.GetString(key, "").ToLong());
-    real("DLExceptionRange", m_ExceptionRange);
-    real("DLOptimizeInkRange", m_OptimizeInkRange);
-    ReadImportedText(options, "BlackGeneration", m_BlackGeneration);
-    ReadImportedInteger(options, "BlackStart", m_BlackStart);
-    ReadImportedInteger(options, "BlackWidth", m_BlackWidth);
-    ReadImportedInteger(options, "CompensateTAC", m_CompensateTAC);
     const VhString link = options.GetString("Dst2DstProfile", "");
     const VhString abstract = options.GetString("AbstProfile", "");
     if (!link.IsEmpty())

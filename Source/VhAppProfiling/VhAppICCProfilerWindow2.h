@@ -88,8 +88,6 @@ public:
 
     // Helpers the other profiling windows share.
     static void SetProfilerOption(void* profiler, const char* key, const VhString& value);
-    // The leading number of a text; 0 for text that is no finite number.
-    static double ReadNumber(const VhString& text);
     // The numbers at the start of a text, each one that is not finite as 0.
     static VhVector ReadNumbers(const VhString& text);
 
@@ -112,6 +110,8 @@ protected:
     bool IsCurrentReadOnly() override;
     // A colour type of the settings into the current preset.
     void StoreType(const char* key, VhColorType type, VhColorType filter);
+    // The settings the presets keep, bound to the window.
+    VhPresetSettings PresetSettings();
 
     VhColorType m_SrcType = 0;
     VhColorType m_DstType = 0;

@@ -55,12 +55,6 @@ void VhAppICCProfilerWindow2::SetProfilerOption(void* profiler, const char* key,
     VhSetProfilerOption(profiler, key, value.CStr());
 }
 
-double VhAppICCProfilerWindow2::ReadNumber(const VhString& text)
-{
-    const double number = text.ToDouble();
-    return std::isfinite(number) ? number : 0.0;
-}
-
 VhVector VhAppICCProfilerWindow2::ReadNumbers(const VhString& text)
 {
     VhVector numbers;
@@ -72,57 +66,33 @@ VhVector VhAppICCProfilerWindow2::ReadNumbers(const VhString& text)
 
 void VhAppICCProfilerWindow2::ResetSettings()
 {
-    m_InkMax = "100 100 100 100 Auto";
-    m_InkTotal = "";
-    m_BlackTAC = "";
-    m_BlackGeneration = "GCRSmooth";
-    m_BlackStart = 0;
-    m_BlackWidth = 100;
-    m_McMode = 0;
-    m_FirstPrintingDot = 0;
-    m_PerceptualCompression = 0;
-    m_ChromaCompression = 0;
-    m_BrightenerCorrection = 0.0;
-    m_MeasurementCorrection = 0;
-    m_Exceptions = 0;
-    m_ViewingCondition = "";
+    ResetPresetSettings(PresetSettings());
+}
+
+VhPresetSettings VhAppICCProfilerWindow2::PresetSettings()
+{
+    return {
+        {"BlackGeneration", &m_BlackGeneration, "GCRSmooth"},
+        {"InkMax", &m_InkMax, "100 100 100 100 Auto"},
+        {"InkTotal", &m_InkTotal, ""},
+        {"BlackTAC", &m_BlackTAC, ""},
+        {"BlackStart", &m_BlackStart, "0", true},
+        {"BlackWidth", &m_BlackWidth, "100", true},
+        {"MultvEradeMode", &m_McMode, "0"},
+        {"FirstPrintingDot", &m_FirstPrintingDot, "0"},
+        {"PerceptualCompression", &m_PerceptualCompression, "0"},
+        {"PerceptualChromaCompression", &m_ChromaCompression, "0"},
+        {"BrightenerCorrection", &m_BrightenerCorrection, "0"},
+        {"MeasurementCorrection", &m_MeasurementCorrection, "0"},
+        {"Exceptions", &m_Exceptions, "0"},
+        {"ViewingCondition", &m_ViewingCondition, "", false, "DstIllumination"},
+    };
 }
 
 void VhAppICCProfilerWindow2::LoadSettingsFromPreset()
 {
     ResetSettings();
-    ForEachPresetSetting(
-        [this](const VhString& key, const VhString& value)
-        {
-            if (key == "InkMax")
-                m_InkMax = value;
-            else if (key == "InkTotal")
-                m_InkTotal = value;
-            else if (key == "BlackTAC")
-                m_BlackTAC = value;
-            else if (key == "BlackGeneration")
-                m_BlackGeneration = value;
-            else if (key == "BlackStart")
-                m_BlackStart = value.ToLong();
-            else if (key == "BlackWidth")
-                m_BlackWidth = value.ToLong();
-            else if (key == "MultvEradeMode")
-                m_McMode = value.ToLong();
-            else if (key == "FirstPrintingDot")
-                m_FirstPrintingDot = value.ToLong();
-            else if (key == "PerceptualCompression")
-                m_PerceptualCompression = value.ToLong();
-            else if (key == "PerceptualChromaCompression")
-                m_ChromaCompression = value.ToLong();
-            else if (key == "BrightenerCorrection")
-                m_BrightenerCorrection = ReadNumber(value);
-            else if (key == "MeasurementCorrection")
-                m_MeasurementCorrection = value.ToLong();
-            else if (key == "Exceptions")
-                m_Exceptions = value.ToLong();
-            else if (key == "ViewingCondition")
-                m_ViewingCondition = value;
-        });
+    ReadPresetSettings(PresetSettings());
     NormalizeSettings();
 }
 
@@ -131,20 +101,7 @@ void VhAppICCProfilerWindow2::StorePreset(const VhString& name)
     m_Presets.SelectOrCreatePreset(name);
     StoreType("SrcType", m_SrcType, m_Traits.srcFilter);
     StoreType("DstType", m_DstType, m_Traits.dstFilter);
-    m_Presets.SetValue("BlackGeneration", m_BlackGeneration);
-    m_Presets.SetValue("InkMax", m_InkMax);
-    m_Presets.SetValue("InkTotal", m_InkTotal);
-    m_Presets.SetValue("BlackTAC", m_BlackTAC);
-    m_Presets.SetValue("BlackStart", RealText(m_BlackStart));
-    m_Presets.SetValue("BlackWidth", RealText(m_BlackWidth));
-    m_Presets.SetValue("MultvEradeMode", IntText(m_McMode));
-    m_Presets.SetValue("FirstPrintingDot", IntText(m_FirstPrintingDot));
-    m_Presets.SetValue("PerceptualCompression", IntText(m_PerceptualCompression));
-    m_Presets.SetValue("PerceptualChromaCompression", IntText(m_ChromaCompression));
-    m_Presets.SetValue("BrightenerCorrection", RealText(m_BrightenerCorrection));
-    m_Presets.SetValue("MeasurementCorrection", IntText(m_MeasurementCorrection));
-    m_Presets.SetValue("Exceptions", IntText(m_Exceptions));
-    m_Presets.SetValue("ViewingCondition", m_ViewingCondition);
+    WritePresetSettings(PresetSettings());
     m_Presets.RemoveValue("IsDirty");
 }
 
@@ -527,20 +484,6 @@ const char* VhAppICCProfilerWindow2::RefuseImportedSettings(const VhDataBase&, V
 
 void VhAppICCProfilerWindow2::ReadImportedSettings(const VhDataBase& options)
 {
-    ReadImportedText(options, "BlackGeneration", m_BlackGeneration);
-    ReadImportedText(options, "InkMax", m_InkMax);
-    ReadImportedText(options, "InkTotal", m_InkTotal);
-    ReadImportedText(options, "BlackTAC", m_BlackTAC);
-    ReadImportedInteger(options, "BlackStart", m_BlackStart);
-    ReadImportedInteger(options, "BlackWidth", m_BlackWidth);
-    ReadImportedInteger(options, "MultvEradeMode", m_McMode);
-    ReadImportedInteger(options, "FirstPrintingDot", m_FirstPrintingDot);
-    ReadImportedInteger(options, "PerceptualCompression", m_PerceptualCompression);
-    ReadImportedInteger(options, "PerceptualChromaCompression", m_ChromaCompression);
-    if (options.HasKey("BrightenerCorrection"))
-        m_BrightenerCorrection = ReadNumber(options.GetString("BrightenerCorrection", ""));
-    ReadImportedInteger(options, "MeasurementCorrection", m_MeasurementCorrection);
-    ReadImportedInteger(options, "Exceptions", m_Exceptions);
-    ReadImportedText(options, "DstIllumination", m_ViewingCondition);
+    ReadImportedPresetSettings(options, PresetSettings());
     NormalizeSettings();
 }

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <variant>
+#include <vector>
 
 class VhAppColorFrame;
 
@@ -83,6 +85,20 @@ struct VhPresetWindowTraits
     VhPresetSaveCommands saveCommands;
     VhPresetSaveRoad save;
 };
+
+// A setting a window keeps in its presets under the key: a text, a whole number ("%ld", or "%f"
+// where asReal), a number ("%f"; a text that is no number reads as 0) or flags ("%ld" of their
+// signed value). initial is the value of reset settings, as a preset writes it. importKey names it
+// in imported options: null for the key itself, "" for none.
+struct VhPresetSetting
+{
+    const char* key;
+    std::variant<VhString*, int32_t*, double*, uint32_t*> value;
+    const char* initial;
+    bool asReal = false;
+    const char* importKey = nullptr;
+};
+using VhPresetSettings = std::vector<VhPresetSetting>;
 
 // The clock of the pending commits of the windows of type W: each window class has its own, so
 // that a test can set one without the others.
@@ -188,6 +204,9 @@ public:
     // The file dialog text of the translation key, with the suggested name and the extension.
     VhString PresetDialogText(const char* key, const VhString& suggestedName) const;
 
+    // The leading number of a text; 0 for text that is no finite number.
+    static double ReadNumber(const VhString& text);
+
     VhProfilerPresetHandler& GetPresets() { return m_Presets; }
     const VhPresetWindowTraits& GetTraits() const { return m_Traits; }
     // Null before OpenWindow.
@@ -213,6 +232,17 @@ protected:
     // Each setting of the current preset in its order; none without a current preset.
     void ForEachPresetSetting(
         const std::function<void(const VhString& key, const VhString& value)>& take);
+    // The current preset's values of the settings; other keys go to other, when given.
+    void ReadPresetSettings(
+        const VhPresetSettings& settings,
+        const std::function<void(const VhString& key, const VhString& value)>& other = {});
+    // The settings into the current preset, in their order.
+    void WritePresetSettings(const VhPresetSettings& settings);
+    // Each setting takes its initial value.
+    static void ResetPresetSettings(const VhPresetSettings& settings);
+    // The imported options of the settings that have them read over the settings.
+    static void ReadImportedPresetSettings(const VhDataBase& options,
+                                           const VhPresetSettings& settings);
     // An imported option read over the setting when the options have the key.
     static void ReadImportedText(const VhDataBase& options, const char* key, VhString& setting);
     static void ReadImportedInteger(const VhDataBase& options, const char* key, int32_t& setting);
