@@ -292,4 +292,13 @@ TEST_F(VhwxOptDeviceLinkDlgTest, ASecondDialogHasANameAndGeometryOfItsOwn)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_NE(sent[0].find("'GUI/OptDeviceLinkDlg-2 = "), std::string::npos) << sent[0];
     second->Destroy();
+    wxTheApp->ProcessIdle();
+
+    // A stored geometry of its name places the next second dialog.
+    m_Dialog->SendToApp(VhCommMessage(VhPrefsValue, -1, 1,
+                                      VhString("GUI/OptDeviceLinkDlg-2 =  100 50 900 760")));
+    auto* placed = new VhwxOptDeviceLinkDlg(nullptr, kOptLinkTestModel + 2);
+    ASSERT_EQ(VhwxUtf8(placed->GetName()), "OptDeviceLinkDlg-2");
+    EXPECT_EQ(placed->GetRect(), wxRect(100, 50, 900, 760));
+    placed->Destroy();
 }
