@@ -556,6 +556,39 @@ TEST(VhPsoPrintAnalysis, TviTableJudgesTheSheetsByTheMaximum)
     }
 }
 
+// A channel's block, its title, its sheets and three reference rows, starts on a new page when
+// the rows so far, its sheets and three more reach 62: with 4 channels that is from 27 sheets on.
+TEST(VhPsoPrintAnalysis, TviTableBreaksThePageBeforeABlockThatWouldNotFit)
+{
+    const PrintRunFolders run = WriteGeneratedRun(VhTestFolder(), kPrintTestReference);
+    const std::string tvi = VhPsoTestRun::GeneratedRun().front().tviText;
+    struct TviPageRow
+    {
+        int32_t sheets;
+        // "Patch" rows: one at the top of every page a block starts on.
+        size_t headers;
+    };
+    for (const TviPageRow& row : {TviPageRow{26, 2}, TviPageRow{27, 4}})
+    {
+        SCOPED_TRACE(row.sheets);
+        const fs::path folder = VhTestFolder() / ("TVI" + std::to_string(row.sheets));
+        for (int32_t k = 1; k <= row.sheets; ++k)
+            VhWriteTestFile(folder / ("Run_P1_S" + std::to_string(k) + ".txt"), tvi);
+        VhPsoPrintAnalysis analysis(VhFileSpec((VhTestFolder() / "pages.html").string().c_str()));
+        ASSERT_TRUE(analysis.Load(PrintSettings({run.cdv, folder}, kPrintTestReference),
+                                  VhPsoTestRun::Catalogue(kPrintTestReference, kPrintTestAim)));
+        ASSERT_EQ(analysis.GetTviSheetFiles().size(), size_t(row.sheets));
+        analysis.WriteTVITable(analysis.GetTviMaximum(), analysis.GetTviOptimum(),
+                               analysis.GetTviMinimum());
+        const std::string html = VhTestStr(analysis.GetWriter()->GetText());
+        size_t headers = 0;
+        for (size_t at = html.find(">Patch<"); at != std::string::npos;
+             at = html.find(">Patch<", at + 1))
+            ++headers;
+        EXPECT_EQ(headers, row.headers);
+    }
+}
+
 struct GreyDeviationRow
 {
     const char* name;
