@@ -260,6 +260,42 @@ TEST_F(VhwxPelto3SlidePanelTest, TheBubbleFadesInOverATaskAndOutOffTheButtons)
     EXPECT_FALSE(bubble->IsShown());
 }
 
+// Every task button brings up its own task's texts, the first and the last among them.
+TEST_F(VhwxPelto3SlidePanelTest, EachTaskButtonShowsItsOwnTasksTexts)
+{
+    struct TaskBubbleRow
+    {
+        int button;
+        const char* infoKey;
+    };
+    const TaskBubbleRow rows[] = {
+        {10514, "PrinterProfilingBg"}, {10517, "DLProfilingBg"}, {10519, "DLEditingBg"},
+        {10521, "DLInkSaveBg"},        {10524, "ColorMatchBg"},  {10526, "ProfileManagerBg"},
+        {10528, "BatchBg"},
+    };
+    std::vector<std::string> keys;
+    std::vector<std::string> values;
+    for (const TaskBubbleRow& row : rows)
+    {
+        keys.push_back(std::string(row.infoKey) + "Text1");
+        values.push_back(std::string("about ") + row.infoKey);
+    }
+    std::vector<std::pair<const char*, const char*>> texts;
+    for (size_t i = 0; i < keys.size(); ++i)
+        texts.emplace_back(keys[i].c_str(), values[i].c_str());
+    const VhwxScopedLanguage language(texts);
+    VhwxPelto3SlidePanel* panel = Open();
+    VhwxPelto3SliderInfoPanel* bubble = panel->GetInfoPanel();
+    ASSERT_NE(bubble, nullptr);
+    for (const TaskBubbleRow& row : rows)
+    {
+        SCOPED_TRACE(row.infoKey);
+        MoveTo(row.button);
+        EXPECT_TRUE(bubble->IsShown());
+        EXPECT_EQ(bubble->GetText1(), std::string("about ") + row.infoKey);
+    }
+}
+
 TEST_F(VhwxPelto3SlidePanelTest, BesideANarrowMainWindowTheBubbleShrinksToStayInsideIt)
 {
     const VhwxScopedLanguage language({{"PrinterProfilingBgText1", "Printer profiles"},
