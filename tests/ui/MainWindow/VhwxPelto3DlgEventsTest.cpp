@@ -274,6 +274,33 @@ TEST_F(VhwxPelto3DlgEventsTest, ResizesRestartOneTimerWhoseTickDoesThePendingWor
     EXPECT_TRUE(timer.IsRunning());
 }
 
+// The tick fits the batch list's columns while the batch page is shown, and only then.
+TEST_F(VhwxPelto3DlgEventsTest, TheTimerTickFitsTheBatchColumnsOnTheBatchPageOnly)
+{
+    struct TickRow
+    {
+        const char* name;
+        int page;
+        bool fitted;
+    };
+    for (const TickRow& row : {TickRow{"batch", 17, true}, TickRow{"profile manager", 18, false},
+                               TickRow{"colour match", 16, false}})
+    {
+        SCOPED_TRACE(row.name);
+        RecordingPelto3Dlg* frame = Make(false, row.page);
+        auto* list = dynamic_cast<wxListCtrl*>(frame->FindWindow(10144));
+        ASSERT_NE(list, nullptr);
+        list->SetColumnWidth(3, 7);
+        wxTimer& timer = const_cast<wxTimer&>(frame->GetFrameTimer());
+        wxTimerEvent tick(timer);
+        frame->GetEventHandler()->ProcessEvent(tick);
+        // An empty job list's state column is 200 pixels wide once fitted.
+        EXPECT_EQ(list->GetColumnWidth(3), row.fitted ? 200 : 7);
+        frame->Destroy();
+        wxTheApp->ProcessIdle();
+    }
+}
+
 TEST_F(VhwxPelto3DlgEventsTest, ListEventsReachTheBatchAndProfileManagerPagesOnly)
 {
     struct Row
