@@ -201,17 +201,8 @@ void VhDebugPrintf(int32_t channel, const char* format, ...)
     {
         va_list args;
         va_start(args, format);
-        VhString text;
-        try
-        {
-            text = VhString::FormatV(format, args);
-        }
-        catch (...)
-        {
-            va_end(args);
-            throw;
-        }
-        va_end(args);
+        const VhVaListEnd end(args);
+        const VhString text = VhString::FormatV(format, args);
         VhDebugWriteLine(channel, text.CStr());
     }
     catch (...)

@@ -632,9 +632,8 @@ VhString VhString::Format(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    VhString result = FormatV(format, args);
-    va_end(args);
-    return result;
+    const VhVaListEnd end(args);
+    return FormatV(format, args);
 }
 
 namespace

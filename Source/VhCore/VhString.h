@@ -184,5 +184,19 @@ bool operator==(const VhString& left, const VhString& right);
 bool operator==(const VhString& left, const char* right);
 bool operator<(const VhString& left, const VhString& right);
 
+// Ends a va_list the caller started, on every way out of its variadic function, so a formatter
+// that throws still ends the list.
+class VhVaListEnd
+{
+public:
+    explicit VhVaListEnd(va_list& args) : m_Args(args) {}
+    ~VhVaListEnd() { va_end(m_Args); }
+    VhVaListEnd(const VhVaListEnd&) = delete;
+    VhVaListEnd& operator=(const VhVaListEnd&) = delete;
+
+private:
+    va_list& m_Args;
+};
+
 int32_t VhStrCmpNoCase(const char* a, const char* b);
 int32_t VhStrNCmpNoCase(const char* a, const char* b, int32_t n);

@@ -170,17 +170,8 @@ void VhStreamPrintf(VhStream* stream, const char* format, ...)
     if (!stream) return;
     va_list args;
     va_start(args, format);
-    VhString text;
-    try
-    {
-        text = VhString::FormatV(format, args);
-    }
-    catch (...)
-    {
-        va_end(args);
-        throw;
-    }
-    va_end(args);
+    const VhVaListEnd end(args);
+    const VhString text = VhString::FormatV(format, args);
     const int32_t length = std::min(text.Length(), 4094);
     if (length > 0) stream->Write(text.CStr(), static_cast<uint32_t>(length), nullptr);
 }

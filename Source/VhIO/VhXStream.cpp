@@ -242,16 +242,8 @@ void VhXStream::Printf(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    try
-    {
-        VPrintf(format, args);
-    }
-    catch (...)
-    {
-        va_end(args);
-        throw;
-    }
-    va_end(args);
+    const VhVaListEnd end(args);
+    VPrintf(format, args);
 }
 
 void VhXStream::VPrintf(const char* format, va_list args)
