@@ -6,42 +6,8 @@
 VhwxDialog::VhwxDialog(int32_t engineHandle, wxWindow* parent, wxWindowID id, const wxString& title,
                        const wxPoint& position, const wxSize& size, long style,
                        const wxString& name)
-    : wxDialog(parent, id, title, position, size, VhWindowBaseStyle(style), name),
-      VhwxWinBase(engineHandle)
+    : VhwxTopLevelWindow(engineHandle, parent, id, title, position, size, style, name)
 {
-    Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnMenuCommand(event); });
-    BindWindowEvents(this);
-    VhInstallHelpAccelerator(this);
-}
-
-int32_t VhwxDialog::HandleMessage(const VhCommMessage& message)
-{
-    if (IsGoing()) return 0;
-    switch (message.GetCommand())
-    {
-    case VhWindowTitle:
-        SetTitle(VhToWxString(message.GetText()));
-        return 0;
-    case VhRaiseWindow:
-        Raise();
-        return 0;
-    default:
-        return VhwxWinBase::HandleMessage(message);
-    }
-}
-
-void VhwxDialog::CloseWindow()
-{
-    SaveGeometryIfRestored();
-    Destroy();
-}
-
-void VhwxDialog::OnMenuCommand(wxCommandEvent& event)
-{
-    if (event.GetId() == wxID_HELP)
-        ShowHelp(VhFromWxString(GetLabel()));
-    else
-        OnCommandClose(event);
 }
 
 VhwxModalDialog::VhwxModalDialog(int32_t engineHandle, wxWindow* parent, wxWindowID id,

@@ -1,23 +1,16 @@
 #pragma once
 
-#include "VhwxWinBase.h"
+#include "VhwxTopLevelWindow.h"
 
 #include <wx/dialog.h>
 
 // A modeless dialog driven by an engine window model.
-class VhwxDialog : public wxDialog, public VhwxWinBase
+class VhwxDialog : public VhwxTopLevelWindow<wxDialog>
 {
 public:
     VhwxDialog(int32_t engineHandle, wxWindow* parent, wxWindowID id, const wxString& title,
                const wxPoint& position = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                long style = wxDEFAULT_DIALOG_STYLE, const wxString& name = wxDialogNameStr);
-
-    // Title and raising; the rest as every window base.
-    int32_t HandleMessage(const VhCommMessage& message) override;
-    wxWindow* GetWindow() override { return this; }
-    void CloseWindow() override;
-    // Help asks for the dialog's title as topic; other commands go to OnCommandClose.
-    virtual void OnMenuCommand(wxCommandEvent& event);
 };
 
 // A modal dialog driven by an engine window model: its model ends the modal loop, with the
