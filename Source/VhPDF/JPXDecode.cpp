@@ -172,7 +172,6 @@ void PatchColourBox(std::vector<uint8_t>& file, uint32_t space)
 
 JPXDecode::JPXDecode()
 {
-    m_Output.SetMode(3);
     m_Input.SetMode(3);
 }
 
@@ -321,14 +320,6 @@ void JPXDecode::Fill()
     ++m_Rows;
 }
 
-void JPXDecode::Read(void* buffer, uint32_t count, uint32_t* countRead)
-{
-    if (countRead) *countRead = 0;
-    if (count > 0 && !buffer) VH_THROW(VhArgErr);
-    if (!m_Image) Start();
-    ReadDecoded(m_Output, buffer, count, countRead);
-}
-
 JPXEncode::~JPXEncode()
 {
     try
@@ -340,16 +331,6 @@ JPXEncode::~JPXEncode()
         VhDebugPrintf(3, "JPEG 2000 data could not be finished while its encoder was destroyed");
     }
     Drop();
-}
-
-void JPXEncode::SetParameters(int32_t width, int32_t height, int32_t components,
-                              uint32_t colorType, int32_t quality)
-{
-    m_Width = width;
-    m_Height = height;
-    m_Components = components;
-    m_ColorType = colorType;
-    m_Quality = quality;
 }
 
 void JPXEncode::Drop()

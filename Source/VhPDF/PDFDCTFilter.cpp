@@ -163,11 +163,6 @@ J_COLOR_SPACE ColorSpaceOf(uint32_t colorType)
 
 } // namespace
 
-DCTDecode::DCTDecode()
-{
-    m_Output.SetMode(3);
-}
-
 DCTDecode::~DCTDecode()
 {
     Finish(true);
@@ -276,14 +271,6 @@ void DCTDecode::Fill()
     ++m_Lines;
 }
 
-void DCTDecode::Read(void* buffer, uint32_t count, uint32_t* countRead)
-{
-    if (countRead) *countRead = 0;
-    if (count > 0 && !buffer) VH_THROW(VhArgErr);
-    if (!m_Jpeg) Start();
-    ReadDecoded(m_Output, buffer, count, countRead);
-}
-
 void DCTDecode::ForEachMarker(DCTMarkerVisitor& visitor)
 {
     m_SaveMarkers = true;
@@ -312,16 +299,6 @@ void* DCTEncode::CastTo(const char* name)
 const char* DCTEncode::ClassName() const
 {
     return "DCTEncode";
-}
-
-void DCTEncode::SetParameters(int32_t width, int32_t height, int32_t components,
-                              uint32_t colorType, int32_t quality)
-{
-    m_Width = width;
-    m_Height = height;
-    m_Components = components;
-    m_ColorType = colorType;
-    m_Quality = quality;
 }
 
 bool DCTEncode::Finish(bool finish)

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "VhBuffer.h"
-#include "VhFilter.h"
+#include "VhImageCodecFilter.h"
 
 #include <cstdint>
 
@@ -19,16 +18,14 @@ public:
 
 // Decompresses baseline and progressive JPEG data line by line into interleaved 8-bit samples.
 // Every libjpeg failure, a truncated stream among them, throws VhFormatErr "JPEG error".
-class DCTDecode : public VhFilter
+class DCTDecode : public VhImageDecodeFilter
 {
 public:
-    DCTDecode();
     ~DCTDecode() override;
 
     void* CastTo(const char* name) override;
     const char* ClassName() const override;
 
-    void Read(void* buffer, uint32_t count, uint32_t* countRead) override;
     // Finishes and frees the decompressor, then releases the inner stream; too few lines read
     // make the library's complaint a JPEG error.
     void Detach() override;
@@ -41,21 +38,22 @@ public:
     virtual void SetSingleByteReads(bool single);
 
 private:
-    void Start();
+    bool IsStarted() const override { return m_Jpeg != nullptr; }
+    void Start() override;
     // Frees the decompressor; with finish it first lets the library check the lines read.
     bool Finish(bool finish);
 
     jpeg_decompress_struct* m_Jpeg = nullptr;
     VhJpegErrorManager* m_Error = nullptr;
-    VhBuffer m_Output;
     int32_t m_Lines = 0;
     bool m_SaveMarkers = false;
     bool m_SingleByte = false;
 };
 
 // Compresses the lines written into JPEG data on the inner stream. The image is described by
-// SetParameters; the data is complete after Flush or Detach.
-class DCTEncode : public VhFilter
+// SetParameters, whose colour type 'CMYK', 'GRAY' or 'RGB ' names the colour space (any other
+// leaves it unknown); the data is complete after Flush or Detach.
+class DCTEncode : public VhImageEncodeFilter
 {
 public:
     ~DCTEncode() override;
@@ -69,21 +67,12 @@ public:
     // Finishes the JPEG data, then lets an inner filter finish its own.
     void Flush() override;
 
-    // colorType: 'CMYK', 'GRAY' or 'RGB '; any other signature leaves the colour space unknown.
-    virtual void SetParameters(int32_t width, int32_t height, int32_t components,
-                               uint32_t colorType, int32_t quality);
-
 private:
     void Start();
     bool Finish(bool finish);
 
     jpeg_compress_struct* m_Jpeg = nullptr;
     VhJpegErrorManager* m_Error = nullptr;
-    int32_t m_Width = 0;
-    int32_t m_Height = 0;
-    int32_t m_Components = 0;
-    uint32_t m_ColorType = 0;
-    int32_t m_Quality = 90;
     uint8_t* m_Line = nullptr;
     uint32_t m_LineHeld = 0;
     uint32_t m_LineLength = 0;
