@@ -1,5 +1,6 @@
 #include "VhPixMap.h"
 
+#include "VhBuffer.h"
 #include "VhColors.h"
 #include "VhDebugTimer.h"
 #include "VhError.h"
@@ -343,6 +344,18 @@ bool VhPixMap::IsProfileUsable(const VhICCProfile* profile) const
 void VhPixMap::SetImageResources(VhPhotoShopImageResource* resources, bool adopt)
 {
     m_Resources = VhObjectPtr<VhPhotoShopImageResource>(resources, adopt);
+}
+
+VhObjectPtr<VhBuffer> VhPixMap::WriteImageResources(VhPhotoShopImageResource& resources) const
+{
+    double horizontal = 0;
+    double vertical = 0;
+    if (resources.GetResolution(horizontal, vertical) &&
+        (horizontal != GetXResolution() || vertical != GetYResolution()))
+        resources.SetResolution(GetXResolution(), GetYResolution());
+    VhObjectPtr<VhBuffer> buffer(new VhBuffer, true);
+    resources.Write(*buffer);
+    return buffer;
 }
 
 VhStream* VhPixMap::GetMetadataStream(int32_t index) const

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+class VhBuffer;
 class VhProgress;
 class VhTrafo;
 
@@ -243,6 +244,8 @@ public:
     static VhPixMap* CreateForFile(const VhFileSpec& spec);
 
 protected:
+    // The resources as a file stores them, a resolution they hold first matched to the image's.
+    VhObjectPtr<VhBuffer> WriteImageResources(VhPhotoShopImageResource& resources) const;
     // Rows per band of UnsharpMask: the first of 1000, 1100, ... of at least 100 MiB.
     virtual int32_t UnsharpBandRows(uint64_t rowBytes) const;
 

@@ -524,15 +524,8 @@ void VhPixMapJpeg::Write(const VhFileSpec& spec, VhProgress* progress)
     }
 
     CreateImageResources();
-    VhPhotoShopImageResource* resources = GetImageResources();
-    double horizontal = 0;
-    double vertical = 0;
-    if (resources->GetResolution(horizontal, vertical) &&
-        (horizontal != GetXResolution() || vertical != GetYResolution()))
-        resources->SetResolution(GetXResolution(), GetYResolution());
     {
-        VhObjectPtr<VhBuffer> buffer(new VhBuffer, true);
-        resources->Write(*buffer);
+        const VhObjectPtr<VhBuffer> buffer = WriteImageResources(*GetImageResources());
         uint32_t size = 0;
         const uint8_t* data = buffer->GetData(&size);
         for (uint32_t begin = 0; begin < size; begin += kResourceChunk)

@@ -708,13 +708,7 @@ void VhPixMapTiff::OpenWrite(const VhFileSpec& spec)
     WriteProfile();
     if (VhPhotoShopImageResource* resources = GetImageResources())
     {
-        double horizontal = 0;
-        double vertical = 0;
-        if (resources->GetResolution(horizontal, vertical) &&
-            (horizontal != GetXResolution() || vertical != GetYResolution()))
-            resources->SetResolution(GetXResolution(), GetYResolution());
-        VhObjectPtr<VhBuffer> buffer(new VhBuffer, true);
-        resources->Write(*buffer);
+        const VhObjectPtr<VhBuffer> buffer = WriteImageResources(*resources);
         uint32_t size = 0;
         const uint8_t* bytes = buffer->GetData(&size);
         if (size > 0) TIFFSetField(file, TIFFTAG_PHOTOSHOP, size, bytes);
