@@ -46,6 +46,14 @@ void OnError(const char* message, void* data)
 
 void OnWarning(const char*, void*) {}
 
+// Keeps the library's last error for the message and drops its warnings and notes.
+void SetHandlers(opj_codec_t* codec, Messages& messages)
+{
+    opj_set_error_handler(codec, OnError, &messages);
+    opj_set_warning_handler(codec, OnWarning, nullptr);
+    opj_set_info_handler(codec, OnWarning, nullptr);
+}
+
 struct MemorySource
 {
     const uint8_t* data;
@@ -238,9 +246,7 @@ void JPXDecode::Start()
         opj_stream_t* stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE);
         if (codec && stream)
         {
-            opj_set_error_handler(codec, OnError, &messages);
-            opj_set_warning_handler(codec, OnWarning, nullptr);
-            opj_set_info_handler(codec, OnWarning, nullptr);
+            SetHandlers(codec, messages);
             opj_stream_set_user_data(stream, &source, nullptr);
             opj_stream_set_user_data_length(stream, size);
             opj_stream_set_read_function(stream, ReadSource);
@@ -424,9 +430,7 @@ void JPXEncode::Finish()
         opj_stream_t* stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_FALSE);
         if (codec && stream)
         {
-            opj_set_error_handler(codec, OnError, &messages);
-            opj_set_warning_handler(codec, OnWarning, nullptr);
-            opj_set_info_handler(codec, OnWarning, nullptr);
+            SetHandlers(codec, messages);
             opj_stream_set_user_data(stream, &sink, nullptr);
             opj_stream_set_write_function(stream, WriteSink);
             opj_stream_set_skip_function(stream, SkipSink);
