@@ -614,6 +614,13 @@ VhVector& VhColorException::PurifiedTarget(VhVector& out, const VhVector& source
     return out;
 }
 
+void VhColorException::ClipResultToEdge(VhVector& result, const VhVector& source, bool respect)
+{
+    if (!Has(m_Flags, ClipToEdge)) return;
+    VhPurifyColor(result, result, source, ClipToEdge);
+    if (respect) result = m_InkLimit.Apply(result);
+}
+
 VhVector& VhColorException::GrayRules(VhVector& out, const VhVector& source,
                                       const VhVector& current, const VhVector& target)
 {
@@ -645,11 +652,7 @@ VhVector& VhColorException::GrayRules(VhVector& out, const VhVector& source,
         if (respect) aim = m_InkLimit.Apply(aim);
         result = Blend(current, aim, q);
     }
-    if (Has(m_Flags, ClipToEdge))
-    {
-        VhPurifyColor(result, result, source, ClipToEdge);
-        if (respect) result = m_InkLimit.Apply(result);
-    }
+    ClipResultToEdge(result, source, respect);
     out = result;
     return out;
 }
@@ -713,11 +716,7 @@ VhVector& VhColorException::RGBRules(VhVector& out, const VhVector& source, cons
     }
     VhVector result = current;
     if (q > 0.0) result = Blend(current, aim, q);
-    if (Has(m_Flags, ClipToEdge))
-    {
-        VhPurifyColor(result, result, source, ClipToEdge);
-        if (respect) result = m_InkLimit.Apply(result);
-    }
+    ClipResultToEdge(result, source, respect);
     out = result;
     return out;
 }
@@ -794,11 +793,7 @@ VhVector& VhColorException::CMYKRules(VhVector& out, const VhVector& source,
             result[i] = std::min(result[i], source[i]);
         if (std::min({c, m, y}) <= 0.0) result[3] = std::min(result[3], k);
     }
-    if (Has(m_Flags, ClipToEdge))
-    {
-        VhPurifyColor(result, result, source, ClipToEdge);
-        if (respect) result = m_InkLimit.Apply(result);
-    }
+    ClipResultToEdge(result, source, respect);
     if (Has(m_Flags, PreserveZeroBlack) && result.GetSize() > 3) MoveExcessBlack(result, k);
     const bool fullBlack = source.Distance(m_SrcFullBlack) < 0.1;
     if (Has(m_Flags, FullBlackToBlack) && fullBlack)
@@ -962,11 +957,7 @@ VhVector& VhColorException::FilterRules(VhVector& out, const VhVector& source,
         result[2] = std::min(result[2], y);
         if (lo <= 0.0) result[3] = std::min(result[3], k);
     }
-    if (Has(m_Flags, ClipToEdge))
-    {
-        VhPurifyColor(result, result, inks, ClipToEdge);
-        if (respect) result = m_InkLimit.Apply(result);
-    }
+    ClipResultToEdge(result, inks, respect);
     if (Has(m_Flags, PreserveZeroBlack) && inkResult) MoveExcessBlack(result, k);
     const bool fullBlack = inks.Distance(m_SrcFullBlack) < 0.1;
     if (Has(m_Flags, FullBlackToBlack) && fullBlack)

@@ -135,6 +135,9 @@ private:
     // The working colours follow the types of the colours at hand.
     void UpdateWorkingColors(VhColorType srcType, VhColorType dstType);
     double LargestFalloff(const VhVector& color, const VhVector* colors, double width) const;
+    // With ClipToEdge set, moves the result onto the gamut edge, then back inside the ink limit
+    // where the spots respect it.
+    void ClipResultToEdge(VhVector& result, const VhVector& source, bool respect);
 
     VhColorType m_SrcType;
     VhColorType m_DstType;
