@@ -1,0 +1,5 @@
+#include "High.h"
+
+#include "Deep.h"
+
+int High() { return Deep(); }

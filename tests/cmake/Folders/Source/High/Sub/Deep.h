@@ -1,0 +1,3 @@
+#pragma once
+
+inline int Deep() { return 1; }

@@ -1,0 +1,3 @@
+#include "Deep.h"
+
+int Low() { return Deep(); }
