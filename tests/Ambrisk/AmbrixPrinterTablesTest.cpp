@@ -18,7 +18,7 @@
 #include "VhTrafo.h"
 #include "VhVectorDataSet.h"
 #include "AmbrixPrinterTestTools.h"
-#include "../VhProfiling/VhGrayFilterTestTools.h"
+#include "../VhDeviceLinks/VhGrayFilterTestTools.h"
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
