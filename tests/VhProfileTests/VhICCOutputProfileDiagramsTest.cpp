@@ -7,7 +7,7 @@
 #include "VhTestSupport.h"
 #include "VhXMLWriter.h"
 
-#include "../VhProfiling/VhProfileTestTools.h"
+#include "../VhProfileQuality/VhProfileTestTools.h"
 
 #include <gtest/gtest.h>
 

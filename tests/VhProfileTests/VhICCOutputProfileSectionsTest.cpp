@@ -8,7 +8,7 @@
 #include "VhPixMapTiff.h"
 #include "VhTestSupport.h"
 
-#include "../VhProfiling/VhProfileTestTools.h"
+#include "../VhProfileQuality/VhProfileTestTools.h"
 #include "VhOutputReportTestTools.h"
 #include "../VhReport/VhPDFPageTrace.h"
 

@@ -12,7 +12,7 @@
 #include "VhTestResult.h"
 #include "VhTestSupport.h"
 
-#include "../VhProfiling/VhProfileTestTools.h"
+#include "../VhProfileQuality/VhProfileTestTools.h"
 #include "VhOutputReportTestTools.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "VhICCOutputProfileTest.h"
 #include "VhTestSupport.h"
 
-#include "../VhProfiling/VhProfileTestTools.h"
+#include "../VhProfileQuality/VhProfileTestTools.h"
 
 #include <gtest/gtest.h>
 
