@@ -14,6 +14,7 @@
 #include "VhLinearizationCurveTools.h"
 #include "VhMonitorCalibration.h"
 #include "VhMonitorTargets.h"
+#include "VhMonitorTestReport.h"
 #include "VhMonitorTrafo.h"
 #include "VhObjectPtr.h"
 #include "VhStandardColors.h"

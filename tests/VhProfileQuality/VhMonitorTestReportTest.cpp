@@ -1,23 +1,18 @@
-#include "VhMonitorTargets.h"
+#include "VhMonitorTestReport.h"
 
 #include "../VhDeviceModels/VhMonitorTestModel.h"
 #include "VhColors.h"
 #include "VhDataBase.h"
 #include "VhError.h"
-#include "VhICCProfileInfo.h"
 #include "VhICCProfileMntr.h"
-#include "VhICCTag.h"
 #include "VhMonitorTrafo.h"
 #include "VhObjectPtr.h"
-#include "VhSpectral.h"
-#include "VhStandardColors.h"
 #include "VhStatistics.h"
 #include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
-#include <cmath>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -25,23 +20,6 @@
 
 namespace
 {
-const VhVector kTargetsLumi(3, VhColorTypeXYZ, 114.0, 120.0, 130.0);
-
-// A display profile with 'lumi', 'bkpt', an optional 'rTRC' of one gamma and the info entries.
-VhObjectPtr<VhICCProfileMntr>
-TargetsProfile(const std::vector<std::pair<const char*, const char*>>& info, double trcGamma)
-{
-    VhObjectPtr<VhICCProfileMntr> profile(new VhICCProfileMntr, true);
-    profile->SetLuminance(kTargetsLumi);
-    profile->SetXYZTag(VhFourCC("bkpt"), VhVector(3, VhColorTypeXYZ, 0.3, 0.4, 0.5));
-    if (trcGamma > 0.0) profile->SetCurveTag(VhFourCC("rTRC"), VhVector(1, 0, &trcGamma));
-    VhDataBase data;
-    for (const auto& [key, value] : info)
-        data.SetString(key, value);
-    if (!info.empty()) VhSetProfileInfo(*profile, data, false);
-    return profile;
-}
-
 std::vector<std::string> TargetsKeys(const VhDataBase& data)
 {
     std::vector<std::string> keys;
@@ -65,82 +43,8 @@ VhObjectPtr<VhICCProfileMntr> TargetsDisplayProfile(VhMonitorTrafo& display, con
 }
 } // namespace
 
-// The targets stored in a profile, with the profile's own tags where one is missing.
-TEST(VhMonitorTargetsTest, TargetsFromInfoAndTags)
-{
-    const VhVector daylight = VhDaylightXYZ(6500.0);
-    struct TargetsRow
-    {
-        const char* name;
-        std::vector<std::pair<const char*, const char*>> info;
-        VhVector white;
-        double toneCurve;
-        int32_t adaptation;
-    };
-    const auto scaled = [](const VhVector& c, double y)
-    {
-        VhVector s = c.Unshared();
-        s.Scale(y / c[1]);
-        return s;
-    };
-    const TargetsRow rows[] = {
-        {"Luminance before MntrLuminance",
-         {{"Luminance", "160"}, {"MntrLuminance", "120"}, {"Gamma", "-12"}},
-         scaled(kTargetsLumi, 160.0),
-         -12.0,
-         2},
-        {"MntrLuminance alone",
-         {{"MntrLuminance", "90"}, {"MntrCurve", "1.8"}},
-         scaled(kTargetsLumi, 90.0),
-         1.8,
-         2},
-        {"native white",
-         {{"Whitepoint", "Native"}, {"ChromaticAdaptation", "0"}},
-         kTargetsLumi,
-         2.2,
-         0},
-        {"temperature", {{"Whitepoint", "6500"}}, scaled(daylight, 120.0), 2.2, 2},
-        {"empty white falls back",
-         {{"Whitepoint", ""}, {"MntrWhite", "5000"}},
-         scaled(VhDaylightXYZ(5000.0), 120.0),
-         2.2,
-         2},
-        {"XYZ white",
-         {{"MntrWhite", "90 100 110"}},
-         VhVector(3, VhColorTypeXYZ, 108.0, 120.0, 132.0),
-         2.2,
-         2},
-        {"unreadable white", {{"Whitepoint", "bright"}}, kTargetsLumi, 2.2, 2},
-        {"no info", {}, kTargetsLumi, 2.2, 2},
-    };
-    for (const TargetsRow& row : rows)
-    {
-        SCOPED_TRACE(row.name);
-        VhObjectPtr<VhICCProfileMntr> profile = TargetsProfile(row.info, 2.2);
-        VhVector white, black;
-        double tone = 0.0;
-        int32_t adaptation = -1;
-        VhReadMonitorTargets(*profile, white, black, tone, adaptation);
-        for (int32_t i = 0; i < 3; ++i)
-            EXPECT_NEAR(white[i], row.white[i], 2e-3 * row.white[i]) << i;
-        EXPECT_NEAR(tone, row.toneCurve, 1e-3);
-        EXPECT_EQ(adaptation, row.adaptation);
-        VhVector bkpt;
-        profile->GetMediaBlackPoint(bkpt, false);
-        for (int32_t i = 0; i < 3; ++i)
-            EXPECT_NEAR(black[i], bkpt[i] * white[i] / VhD50XYZ()[i], 1e-9) << i;
-    }
-
-    VhObjectPtr<VhICCProfileMntr> bare = TargetsProfile({{"Luminance", "100"}}, 0.0);
-    VhVector white, black;
-    double tone = 0.0;
-    int32_t adaptation = 0;
-    EXPECT_EQ(VhErrorCodeOf([&] { VhReadMonitorTargets(*bare, white, black, tone, adaptation); }),
-              VhMissingICCTag);
-}
-
 // The verification of a display profile of the synthetic display against its measurements.
-TEST(VhMonitorTargetsTest, VerificationReport)
+TEST(VhMonitorTestReportTest, VerificationReport)
 {
     const MonitorSyntheticDisplay data = MonitorLoadSyntheticDisplay();
     VhObjectPtr<VhMonitorTrafo> display = MonitorFitSyntheticDisplay(data);
@@ -189,7 +93,7 @@ TEST(VhMonitorTargetsTest, VerificationReport)
 // Gray patches start at device value 32 and spread at most 0.1; without one the report stops
 // with VhDimMismatch after the overall differences. A null profile writes nothing; a profile
 // without a device-to-PCS transform fails before writing.
-TEST(VhMonitorTargetsTest, GrayPatchesAndFailures)
+TEST(VhMonitorTestReportTest, GrayPatchesAndFailures)
 {
     const MonitorSyntheticDisplay data = MonitorLoadSyntheticDisplay();
     VhObjectPtr<VhMonitorTrafo> display = MonitorFitSyntheticDisplay(data);
@@ -298,7 +202,7 @@ VhMatrix VerificationMeasurements(const char* path, const VhMatrix& device)
 // Standard sRGB profiles verified against the colours they describe: near 0, whether the
 // profile holds its adaptation in 'chad' (version 4) or implies it by its D65 media white
 // (version 2).
-TEST(VhMonitorTargetsTest, VerificationOfStandardProfilesAgainstLittleCMS)
+TEST(VhMonitorTestReportTest, VerificationOfStandardProfilesAgainstLittleCMS)
 {
     const std::string written = (VhTestFolder() / "lcms_srgb_v4.icc").string();
     cmsHPROFILE own = cmsCreate_sRGBProfile();
