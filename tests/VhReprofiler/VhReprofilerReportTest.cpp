@@ -8,6 +8,7 @@
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhError.h"
+#include "VhModuleMgr.h"
 #include "VhSystem.h"
 #include "VhToneValueCurves.h"
 #include "VhTestSupport.h"
