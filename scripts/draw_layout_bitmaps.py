@@ -3,8 +3,8 @@
 draws the pictures of the layouts' image buttons as PNG files.
 
 Run from the repository root: python3 scripts/draw_layout_bitmaps.py
-It rewrites ui/Layouts/LayoutBitmapsPixels.h, ui/Layouts/ProfileMgrBitmapsPixels.h and the PNG
-files in ui/Layouts/images.
+It rewrites ui/Layouts/MainFrame/LayoutBitmapsPixels.h, ui/Layouts/MainFrame/BatchBitmapsPixels.h,
+ui/Layouts/ProfileManager/ProfileMgrBitmapsPixels.h and the PNG files in ui/Layouts/images.
 """
 import math
 import os
@@ -145,7 +145,7 @@ def main():
         if alpha:
             out.append(array("kAlpha%d" % index, [a for row in alpha for a in row]))
     out.append("} // namespace LayoutBitmapsPixels")
-    with open("ui/Layouts/LayoutBitmapsPixels.h", "w") as f:
+    with open("ui/Layouts/MainFrame/LayoutBitmapsPixels.h", "w") as f:
         f.write("\n".join(out) + "\n")
     # The profile manager page wraps these arrays in its images without copying them, so they
     # are writable and live as long as the program.
@@ -158,7 +158,7 @@ def main():
         out.append(mutable_array("kRgb%d" % index, [c for row in px for p in row for c in p]))
         out.append(mutable_array("kAlpha%d" % index, [a for row in alpha for a in row]))
     out.append("} // namespace ProfileMgrBitmapsPixels")
-    with open("ui/Layouts/ProfileMgrBitmapsPixels.h", "w") as f:
+    with open("ui/Layouts/ProfileManager/ProfileMgrBitmapsPixels.h", "w") as f:
         f.write("\n".join(out) + "\n")
     os.makedirs("ui/Layouts/images", exist_ok=True)
     for name, (size, shapes) in BUTTONS.items():
@@ -188,7 +188,7 @@ def main():
             if alpha:
                 out.append(array("kAlpha" + name, alpha))
     out.append("} // namespace BatchBitmapsPixels")
-    with open("ui/Layouts/BatchBitmapsPixels.h", "w") as f:
+    with open("ui/Layouts/MainFrame/BatchBitmapsPixels.h", "w") as f:
         f.write("\n".join(out) + "\n")
     icon = render(16, ICON)
     with open("ui/MainWindow/VhwxPelto3IconPixels.h", "w") as f:
