@@ -337,7 +337,10 @@ TEST(AmbrixInkLinksTest, InkSplitCurvesAndPairs)
             EXPECT_NEAR(out[i][0], inputs[i][0], 0.5);
             EXPECT_NEAR(out[i][3], want[0], 0.5);
             EXPECT_NEAR(out[i][4], want[1], 0.5);
-            if (row.outputs > 5) EXPECT_NEAR(out[i][5], want[2], 0.5);
+            if (row.outputs > 5)
+            {
+                EXPECT_NEAR(out[i][5], want[2], 0.5);
+            }
         }
     }
 }

@@ -259,7 +259,10 @@ TEST(VhICCProfileLinkTestsTest, ATraceInCyanSpoilsTheColourClassesItLeaves)
                 SCOPED_TRACE(checks[i]);
                 const std::string text = VhTestStr(results.GetResultText(checks[i]));
                 EXPECT_EQ(text.rfind(row.texts[i], 0), 0u) << text;
-                if (row.traced == 1 && i == 1) EXPECT_NE(text, cyanSolid);
+                if (row.traced == 1 && i == 1)
+                {
+                    EXPECT_NE(text, cyanSolid);
+                }
                 EXPECT_EQ(results.GetSuccess(checks[i]),
                           std::string(exceptions) == "0" || text == "YES");
             }
@@ -635,7 +638,9 @@ TEST(VhICCProfileLinkTestsTest, InkSavingRecordsTheLargestGrowthOfEachSum)
         EXPECT_NEAR(value("ParvaneFailureCMYMax"), row.cmy, 0.011);
         EXPECT_NEAR(value("ParvaneFailureTACMax"), row.total, 0.011);
         if (row.cmy == 0)
+        {
             EXPECT_EQ(VhTestStr(results.GetResultText("Parvane Failure (CMY-Max)")), "0.0");
+        }
         if (!row.earliestKnown) continue;
         // The earliest sample of the largest growth of cyan, magenta and yellow.
         const VhMatrix samples = held->MakeTestSamples();
