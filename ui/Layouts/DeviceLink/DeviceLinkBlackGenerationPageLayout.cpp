@@ -129,12 +129,13 @@ wxSizer* DeviceLinkBlackGenerationPageLayout(wxWindow* parent, bool callFit, boo
     VhLayoutAdd(point, limits, 0, wxEXPAND | wxALIGN_CENTER_VERTICAL, 0);
     VhLayoutAdd(left, point, 0, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxTOP);
 
-    VhLayoutAdd(top, left, 1, wxALIGN_CENTER | wxTOP | wxBOTTOM);
+    // Under the tab's header: the notebook is as tall as its tallest tab.
+    VhLayoutAdd(top, left, 1, wxALIGN_TOP | wxTOP | wxBOTTOM);
     auto* graph = new wxBoxSizer(wxHORIZONTAL);
     VhLayoutAddSpacer(graph, 20, 20);
     VhLayoutAdd(graph, new VhwxGraphPane(parent, 10437, wxSize(300, 300), 0), 0,
                 VhLayoutDefaultFlags, 10);
     VhLayoutAddSpacer(graph, 20, 20);
-    VhLayoutAdd(top, graph);
+    VhLayoutAdd(top, graph, 0, wxALIGN_TOP | wxALL);
     return VhLayoutFinish(parent, top, callFit, setSizer);
 }

@@ -60,7 +60,8 @@ TEST_F(DeviceLinkBlackGenerationPageLayoutTest, GraphKeepsItsSizeAtBothSizes)
         LayOut(page, size);
         const wxRect graph = Find(page, 10437)->GetRect();
         EXPECT_EQ(graph.GetSize(), wxSize(300, 300));
-        EXPECT_NEAR(graph.y + graph.height / 2.0, size.y / 2.0, 1);
+        // Under the tab's header however tall the tab is.
+        EXPECT_EQ(graph.y, 15);
         // The graph pane's border, the spacer with its borders and the graph box's border.
         EXPECT_EQ(graph.GetRight() + 1 + 10 + (5 + 20 + 5) + 5, size.x);
         EXPECT_EQ(Find(page, 10408)->GetRect().width, 40);
