@@ -87,8 +87,6 @@ void CheckEveryTab(wxWindow* page, wxWindow* window, std::vector<std::string>& f
             for (size_t tab = 0; tab < book->GetPageCount(); ++tab)
             {
                 book->SetSelection(tab);
-                // The tab's own size event may come late from a busy X server: lay it out now.
-                book->GetPage(tab)->Layout();
                 VhwxSettle();
                 std::vector<std::string> found;
                 CheckPlacement(page, found);
