@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <type_traits>
 #include <utility>
 
 namespace
@@ -530,34 +531,41 @@ template <class F> int32_t VhLinkGenericTrafo::Callback(bool ready, F&& convert)
     return 0;
 }
 
+template <class In, class Out>
+int32_t VhLinkGenericTrafo::CurveCallback(const In* in, Out* out, bool input)
+{
+    const VhVector& min8 = input ? m_Src8Min : m_Dst8Min;
+    const VhVector& max8 = input ? m_Src8Max : m_Dst8Max;
+    const VhVector& min16 = input ? m_Src16Min : m_Dst16Min;
+    const VhVector& max16 = input ? m_Src16Max : m_Dst16Max;
+    return Callback(in && out,
+                    [&]
+                    {
+                        VhVector v;
+                        if constexpr (std::is_same_v<In, uint8_t>)
+                            v.SetFrom8Bit(in, min8, max8);
+                        else
+                            v.SetFrom16Bit(in, min16, max16);
+                        v.SetType(input ? GetSrcType() : GetDstType(0));
+                        if (VhTrafo* trafo = input ? m_InputTrafo : m_OutputTrafo)
+                            v = trafo->Apply(v);
+                        if constexpr (std::is_same_v<Out, uint8_t>)
+                            v.To8Bit(out, min8, max8);
+                        else
+                            v.To16Bit(out, min16, max16);
+                    });
+}
+
 int32_t VhLinkInputCurveCallback(uint16_t* in, uint16_t* out, void* userData)
 {
     auto* link = static_cast<VhLinkGenericTrafo*>(userData);
-    if (!link) return VhArgErr;
-    return link->Callback(in && out,
-                          [&]
-                          {
-                              VhVector v;
-                              v.SetFrom16Bit(in, link->m_Src16Min, link->m_Src16Max);
-                              v.SetType(link->GetSrcType());
-                              if (link->m_InputTrafo) v = link->m_InputTrafo->Apply(v);
-                              v.To16Bit(out, link->m_Src16Min, link->m_Src16Max);
-                          });
+    return link ? link->CurveCallback(in, out, true) : VhArgErr;
 }
 
 int32_t VhLinkInputTable8Callback(const uint8_t* in, uint16_t* out, void* userData)
 {
     auto* link = static_cast<VhLinkGenericTrafo*>(userData);
-    if (!link) return VhArgErr;
-    return link->Callback(in && out,
-                          [&]
-                          {
-                              VhVector v;
-                              v.SetFrom8Bit(in, link->m_Src8Min, link->m_Src8Max);
-                              v.SetType(link->GetSrcType());
-                              if (link->m_InputTrafo) v = link->m_InputTrafo->Apply(v);
-                              v.To16Bit(out, link->m_Src16Min, link->m_Src16Max);
-                          });
+    return link ? link->CurveCallback(in, out, true) : VhArgErr;
 }
 
 int32_t VhLinkGridCallback(const uint16_t* coordinates, uint16_t* values, void* userData)
@@ -578,31 +586,13 @@ int32_t VhLinkGridCallback(const uint16_t* coordinates, uint16_t* values, void* 
 int32_t VhLinkOutputCurveCallback(uint16_t* in, uint16_t* out, void* userData)
 {
     auto* link = static_cast<VhLinkGenericTrafo*>(userData);
-    if (!link) return VhArgErr;
-    return link->Callback(in && out,
-                          [&]
-                          {
-                              VhVector v;
-                              v.SetFrom16Bit(in, link->m_Dst16Min, link->m_Dst16Max);
-                              v.SetType(link->GetDstType(0));
-                              if (link->m_OutputTrafo) v = link->m_OutputTrafo->Apply(v);
-                              v.To16Bit(out, link->m_Dst16Min, link->m_Dst16Max);
-                          });
+    return link ? link->CurveCallback(in, out, false) : VhArgErr;
 }
 
 int32_t VhLinkOutputTable8Callback(const uint16_t* in, uint8_t* out, void* userData)
 {
     auto* link = static_cast<VhLinkGenericTrafo*>(userData);
-    if (!link) return VhArgErr;
-    return link->Callback(in && out,
-                          [&]
-                          {
-                              VhVector v;
-                              v.SetFrom16Bit(in, link->m_Dst16Min, link->m_Dst16Max);
-                              v.SetType(link->GetDstType(0));
-                              if (link->m_OutputTrafo) v = link->m_OutputTrafo->Apply(v);
-                              v.To8Bit(out, link->m_Dst8Min, link->m_Dst8Max);
-                          });
+    return link ? link->CurveCallback(in, out, false) : VhArgErr;
 }
 
 int32_t VhLinkGenericTrafo::BuildLink(VhTrafo* input, VhTrafo* middle, VhTrafo* output,

@@ -128,6 +128,9 @@ private:
     // Runs one conversion of a callback: 0, 3 for a missing argument, 45 for a failing part
     // (whose error is kept for BuildLink).
     template <class F> int32_t Callback(bool ready, F&& convert);
+    // One entry of an end's curves or 8-bit table: each side of 8 or 16 bits on the range of
+    // that depth, at the source end (input) or the destination end.
+    template <class In, class Out> int32_t CurveCallback(const In* in, Out* out, bool input);
     // Runs fill with the parts set for the callbacks; a failing part's own error reaches the
     // caller.
     void FillTables(VhTrafo* input, VhTrafo* middle, VhTrafo* output,
