@@ -37,6 +37,19 @@ void MonitorRequireDevice(const VhMatrix& device, const VhMatrix& measured, cons
                          .CStr());
 }
 
+// A measured colour in the matrix model's linear RGB; as XYZ without a matrix.
+VhVector MonitorLinearRGB(VhRGBXYZMatrixTrafo* matrix, const VhVector& measured)
+{
+    VhVector rgb = VhConvertColor(VhColorTypeXYZ, measured);
+    if (matrix)
+    {
+        VhVector out;
+        matrix->XYZToRGB(out, rgb);
+        rgb = out;
+    }
+    return rgb;
+}
+
 // Minimum, then divided by the new maximum; a flat series stays at 0.
 void MonitorNormalise(VhVector& v)
 {
@@ -171,14 +184,7 @@ void VhMonitorTrafo::FitToneCurves(const VhMatrix& device, const VhMatrix& measu
         const VhVector d = device.GetColumn(j);
         if (d.Max() - d.Min() > kMonitorGraySpread) continue;
         xs.push_back(d.Mean());
-        VhVector rgb = VhConvertColor(VhColorTypeXYZ, measured.GetColumn(j));
-        if (m_Matrix.Get())
-        {
-            VhVector out;
-            m_Matrix->XYZToRGB(out, rgb);
-            rgb = out;
-        }
-        linear.push_back(rgb);
+        linear.push_back(MonitorLinearRGB(m_Matrix.Get(), measured.GetColumn(j)));
     }
     const int32_t n = static_cast<int32_t>(xs.size());
     VhVector x(n, 0, xs.data());
@@ -223,13 +229,7 @@ void VhMonitorTrafo::FitCorrection(const VhMatrix& device, const VhMatrix& measu
         d.SetType(VhColorTypeRGB);
         if (d[0] > white[0] + 1.0 || d[1] > white[1] + 1.0 || d[2] > white[2] + 1.0) continue;
         if (m_OutputCurves.Get()) d = m_OutputCurves->ApplyInverse(d);
-        VhVector t = VhConvertColor(VhColorTypeXYZ, measured.GetColumn(j));
-        if (m_Matrix.Get())
-        {
-            VhVector out;
-            m_Matrix->XYZToRGB(out, t);
-            t = out;
-        }
+        VhVector t = MonitorLinearRGB(m_Matrix.Get(), measured.GetColumn(j));
         t.SetType(VhColorTypeRGB);
         if (m_ToneCurves.Get()) t = m_ToneCurves->ApplyInverse(t);
         d.SetType(VhColorTypeRGB);

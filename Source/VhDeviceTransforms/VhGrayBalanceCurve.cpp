@@ -48,12 +48,14 @@ const VhCurveLinearization& G7BalanceCurve()
     return curve;
 }
 
-// The two G7 shaping functions, both 0 at x = 0 and 1 at x = 1.
-void G7Shapes(double tone, double& x, double& f1, double& f2)
+// A G7 correction: how far the two shaping functions (both 0 at x = 0 and 1 at x = 1) stand from
+// x, weighted and scaled.
+double G7ShapedCorrection(double tone, double weight1, double weight2, double scale)
 {
-    x = tone / 100.0;
-    f1 = (1.0 - std::pow(0.1, std::sin(x))) / 0.8559448;
-    f2 = (0.1 - std::pow(0.1, std::cos(x))) / -0.1882025;
+    const double x = tone / 100.0;
+    const double f1 = (1.0 - std::pow(0.1, std::sin(x))) / 0.8559448;
+    const double f2 = (0.1 - std::pow(0.1, std::cos(x))) / -0.1882025;
+    return ((f1 - x) * weight1 - (f2 - x) * weight2) * scale;
 }
 
 double G7Luminance(double tone, double correction, double darkY, double paperY)
@@ -90,20 +92,12 @@ VhVector& FadedPaperTint(VhVector& out, double aimY, double tone, const VhVector
 
 double VhG7Correction(double tone)
 {
-    double x = 0.0;
-    double f1 = 0.0;
-    double f2 = 0.0;
-    G7Shapes(tone, x, f1, f2);
-    return ((f1 - x) * 2.744 - (f2 - x) * 0.594) * 25.2;
+    return G7ShapedCorrection(tone, 2.744, 0.594, 25.2);
 }
 
 double VhG7CorrectionBlack(double tone)
 {
-    double x = 0.0;
-    double f1 = 0.0;
-    double f2 = 0.0;
-    G7Shapes(tone, x, f1, f2);
-    return ((f1 - x) * 2.2295 - (f2 - x) * 1.0395) * 20.1;
+    return G7ShapedCorrection(tone, 2.2295, 1.0395, 20.1);
 }
 
 double VhTR015Shape(double tone, double b, double c, double k)
