@@ -8,13 +8,13 @@
 #include "VhGlobalData.h"
 #include "VhImageFileSave.h"
 #include "VhJpegErrorGuard.h"
+#include "VhPixMapRegister.h"
 #include "VhProgress.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <vector>
 
 namespace
@@ -37,37 +37,36 @@ bool Inverted(VhColorType type)
     return type != VhColorTypeRGB && type != VhColorTypeLab;
 }
 
-// The decompressor, its error manager and the open file, freed together however the read ends.
-struct Decoder
+// A decompressor or compressor, its error manager and the open file, freed together however the
+// read or write ends; a written file's temporary goes with the save unless it was committed.
+template <class Info, void (*Destroy)(Info*)>
+struct JpegCodec
 {
-    ~Decoder()
+    ~JpegCodec()
     {
-        if (created) jpeg_destroy_decompress(&info);
+        if (created) Destroy(&info);
         if (file) std::fclose(file);
         delete error;
     }
 
-    jpeg_decompress_struct info{};
-    VhJpegErrorManager* error = nullptr;
-    FILE* file = nullptr;
-    bool created = false;
-};
-
-// The compressor side; the temporary file goes with the save unless it was committed.
-struct Encoder
-{
-    ~Encoder()
+    // A file that does not open is VhFileNotOpen with the failure text.
+    void Open(const char* path, const char* mode, const VhString& failure, void (*create)(void*))
     {
-        if (created) jpeg_destroy_compress(&info);
-        if (file) std::fclose(file);
-        delete error;
+        file = std::fopen(path, mode);
+        if (!file) VH_THROW_MSG(VhFileNotOpen, failure.CStr());
+        error = VhNewJpegErrorManager();
+        info.err = &error->base;
+        if (!VhJpegGuarded(*error, create, &info)) ThrowJpegError();
+        created = true;
     }
 
-    jpeg_compress_struct info{};
+    Info info{};
     VhJpegErrorManager* error = nullptr;
     FILE* file = nullptr;
     bool created = false;
 };
+using Decoder = JpegCodec<jpeg_decompress_struct, jpeg_destroy_decompress>;
+using Encoder = JpegCodec<jpeg_compress_struct, jpeg_destroy_compress>;
 
 struct MarkerStep
 {
@@ -155,19 +154,9 @@ void VhPixMapJpeg::Read(const VhFileSpec& spec, VhProgress* progress)
 {
     VhDebugTimer timer("JPEG READ", VhDebugPixMap);
     Decoder decoder;
-    decoder.file = std::fopen(spec.GetNativePath().CStr(), "rb");
-    if (!decoder.file)
-        VH_THROW_MSG(
-            VhFileNotOpen,
-            VhString::Format("cannot open the JPEG file %s", spec.GetNativePath().CStr()).CStr());
-    decoder.error = VhNewJpegErrorManager();
-    decoder.info.err = &decoder.error->base;
-    if (!VhJpegGuarded(
-            *decoder.error,
-            [](void* p) { jpeg_create_decompress(static_cast<j_decompress_ptr>(p)); },
-            &decoder.info))
-        ThrowJpegError();
-    decoder.created = true;
+    decoder.Open(spec.GetNativePath().CStr(), "rb",
+                 VhString::Format("cannot open the JPEG file %s", spec.GetNativePath().CStr()),
+                 [](void* p) { jpeg_create_decompress(static_cast<j_decompress_ptr>(p)); });
     struct SourceStep
     {
         j_decompress_ptr info;
@@ -426,18 +415,9 @@ void VhPixMapJpeg::Write(const VhFileSpec& spec, VhProgress* progress)
     VhSafeSave save;
     VhOpenImageSave(save, spec);
     Encoder encoder;
-    encoder.file = std::fopen(save.GetTempPath().CStr(), "wb");
-    if (!encoder.file)
-        VH_THROW_MSG(
-            VhFileNotOpen,
-            VhString::Format("cannot write the JPEG file %s", spec.GetNativePath().CStr()).CStr());
-    encoder.error = VhNewJpegErrorManager();
-    encoder.info.err = &encoder.error->base;
-    if (!VhJpegGuarded(
-            *encoder.error, [](void* p) { jpeg_create_compress(static_cast<j_compress_ptr>(p)); },
-            &encoder.info))
-        ThrowJpegError();
-    encoder.created = true;
+    encoder.Open(save.GetTempPath().CStr(), "wb",
+                 VhString::Format("cannot write the JPEG file %s", spec.GetNativePath().CStr()),
+                 [](void* p) { jpeg_create_compress(static_cast<j_compress_ptr>(p)); });
 
     struct SetupStep
     {
@@ -598,12 +578,5 @@ void VhPixMapJpeg::Write(const VhFileSpec& spec, VhProgress* progress)
 
 void VhPixMapJpegRegister(VhRegisterModuleFunc registerModule)
 {
-    if (!registerModule) return;
-    registerModule(
-        [](void*) -> void*
-        {
-            auto* image = new (std::nothrow) VhPixMapJpeg;
-            return image ? static_cast<VhObject*>(image) : nullptr;
-        },
-        [](void* object) { static_cast<VhObject*>(object)->Release(); }, "PixMapJpeg", "VhPixMap");
+    VhRegisterPixMapClass<VhPixMapJpeg>(registerModule, "PixMapJpeg");
 }

@@ -7,13 +7,13 @@
 #include "VhError.h"
 #include "VhFile.h"
 #include "VhImageFileSave.h"
+#include "VhPixMapRegister.h"
 #include "VhProgress.h"
 #include "VhRunLengthFilter.h"
 #include "VhTempFile.h"
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 namespace
 {
@@ -551,7 +551,7 @@ void VhPixMapPSD::GatherRow(const uint8_t* pixels, int32_t channel, std::vector<
     }
 }
 
-void VhPixMapPSD::WriteRaw(VhProgress* progress)
+void VhPixMapPSD::WritePlaneRows(VhProgress* progress, const PlaneRowWriter& write)
 {
     const int32_t channels = GetChannelCount();
     const int32_t height = GetHeight();
@@ -564,11 +564,17 @@ void VhPixMapPSD::WriteRaw(VhProgress* progress)
                 VhStoreLockScope scope(GetData());
                 GatherRow(pixels, c, row);
             }
-            WriteBytes(*m_Stream, row.data(), row.size());
+            write(size_t(c) * size_t(height) + size_t(y), row);
             if (progress)
                 progress->SetProgress(double(int64_t(c) * height + y + 1) /
                                       double(int64_t(channels) * height));
         }
+}
+
+void VhPixMapPSD::WriteRaw(VhProgress* progress)
+{
+    WritePlaneRows(progress, [this](size_t, const std::vector<uint8_t>& row)
+                   { WriteBytes(*m_Stream, row.data(), row.size()); });
 }
 
 uint32_t VhPixMapPSD::EncodeRow(const std::vector<uint8_t>& row, VhStream& stream)
@@ -602,26 +608,12 @@ void VhPixMapPSD::WriteCounts(VhStream& stream, const std::vector<uint32_t>& cou
 void VhPixMapPSD::WritePacked(VhProgress* progress)
 {
     if (m_Depth != 8) VH_THROW_MSG(VhUndefProc, "run-length PSD image data of 16 bits a sample");
-    const int32_t channels = GetChannelCount();
-    const int32_t height = GetHeight();
     VhStream& stream = *m_Stream;
     const int64_t table = stream.Tell();
-    std::vector<uint32_t> counts(size_t(channels) * size_t(height), 0);
+    std::vector<uint32_t> counts(size_t(GetChannelCount()) * size_t(GetHeight()), 0);
     WriteCounts(stream, counts);
-    std::vector<uint8_t> row;
-    for (int32_t c = 0; c < channels; ++c)
-        for (int32_t y = 0; y < height; ++y)
-        {
-            {
-                const uint8_t* pixels = LockRowForRead(y);
-                VhStoreLockScope scope(GetData());
-                GatherRow(pixels, c, row);
-            }
-            counts[size_t(c) * size_t(height) + size_t(y)] = EncodeRow(row, stream);
-            if (progress)
-                progress->SetProgress(double(int64_t(c) * height + y + 1) /
-                                      double(int64_t(channels) * height));
-        }
+    WritePlaneRows(progress, [&](size_t index, const std::vector<uint8_t>& row)
+                   { counts[index] = EncodeRow(row, stream); });
     stream.Seek(table, VhSeekStart);
     WriteCounts(stream, counts);
     stream.Seek(0, VhSeekFromEnd);
@@ -696,12 +688,5 @@ void VhPixMapPSD::CloseWrite()
 
 void VhPixMapPSDRegister(VhRegisterModuleFunc registerModule)
 {
-    if (!registerModule) return;
-    registerModule(
-        [](void*) -> void*
-        {
-            auto* image = new (std::nothrow) VhPixMapPSD;
-            return image ? static_cast<VhObject*>(image) : nullptr;
-        },
-        [](void* object) { static_cast<VhObject*>(object)->Release(); }, "PixMapPSD", "VhPixMap");
+    VhRegisterPixMapClass<VhPixMapPSD>(registerModule, "PixMapPSD");
 }

@@ -6,6 +6,7 @@
 #include "VhSafeSave.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -58,6 +59,9 @@ private:
     void ReadRawRow(uint8_t* row, int32_t channel, int32_t fileRow);
     void ReadPackedRow(uint8_t* row, int32_t channel, int32_t fileRow);
     void GatherRow(const uint8_t* pixels, int32_t channel, std::vector<uint8_t>& row);
+    // Each channel's rows in file order, with their place in the row-count table.
+    using PlaneRowWriter = std::function<void(size_t index, const std::vector<uint8_t>& row)>;
+    void WritePlaneRows(VhProgress* progress, const PlaneRowWriter& write);
     void WriteRaw(VhProgress* progress);
     void WritePacked(VhProgress* progress);
     uint32_t EncodeRow(const std::vector<uint8_t>& row, VhStream& stream);

@@ -6,6 +6,7 @@
 #include "VhDebugTimer.h"
 #include "VhError.h"
 #include "VhImageFileSave.h"
+#include "VhPixMapRegister.h"
 #include "VhProgress.h"
 
 #include <algorithm>
@@ -827,12 +828,5 @@ void VhPixMapTiff::CloseWrite()
 
 void VhPixMapTiffRegister(VhRegisterModuleFunc registerModule)
 {
-    if (!registerModule) return;
-    registerModule(
-        [](void*) -> void*
-        {
-            auto* image = new (std::nothrow) VhPixMapTiff;
-            return image ? static_cast<VhObject*>(image) : nullptr;
-        },
-        [](void* object) { static_cast<VhObject*>(object)->Release(); }, "PixMapTiff", "VhPixMap");
+    VhRegisterPixMapClass<VhPixMapTiff>(registerModule, "PixMapTiff");
 }
