@@ -42,6 +42,19 @@ bool PSOMgrShowsFailure(const VhCommMessage& message)
         return false;
     }
 }
+
+// The entry at index, clamped to the list; none (-1, no name) in an empty list.
+void PSOMgrSelectEntry(const VhDataBase& list, int32_t index, int32_t& selected, VhString& name)
+{
+    if (list.GetCount() == 0)
+    {
+        selected = -1;
+        name = VhString();
+        return;
+    }
+    selected = std::clamp(index, 0, list.GetCount() - 1);
+    name = list.GetKeyAt(selected);
+}
 } // namespace
 
 VhAppPSOJobMgr::VhAppPSOJobMgr(int32_t owner) : VhCommObject(0, true)
@@ -313,14 +326,7 @@ void VhAppPSOJobMgr::SelectSheetSpecByName(const VhString& name)
 
 void VhAppPSOJobMgr::SelectSheetSpec(int32_t index)
 {
-    if (mSheetSpecs.GetCount() == 0)
-    {
-        mCurrentSheetSpecIndex = -1;
-        mCurrentSheetSpecName = VhString();
-        return;
-    }
-    mCurrentSheetSpecIndex = std::clamp(index, 0, mSheetSpecs.GetCount() - 1);
-    mCurrentSheetSpecName = mSheetSpecs.GetKeyAt(mCurrentSheetSpecIndex);
+    PSOMgrSelectEntry(mSheetSpecs, index, mCurrentSheetSpecIndex, mCurrentSheetSpecName);
 }
 
 void VhAppPSOJobMgr::SelectJobByName(const VhString& name)
@@ -330,14 +336,7 @@ void VhAppPSOJobMgr::SelectJobByName(const VhString& name)
 
 void VhAppPSOJobMgr::SelectJob(int32_t index)
 {
-    if (mJobList.GetCount() == 0)
-    {
-        mCurrentJobIndex = -1;
-        mCurrentJobName = VhString();
-        return;
-    }
-    mCurrentJobIndex = std::clamp(index, 0, mJobList.GetCount() - 1);
-    mCurrentJobName = mJobList.GetKeyAt(mCurrentJobIndex);
+    PSOMgrSelectEntry(mJobList, index, mCurrentJobIndex, mCurrentJobName);
 }
 
 void VhAppPSOJobMgr::ImportSheetSpec(const VhString& text)

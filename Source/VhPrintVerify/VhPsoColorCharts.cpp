@@ -37,15 +37,7 @@ void BeginPsoChart(VhDocWriter* w, const VhString& title)
     w->SetOption("Align", "Center");
     w->Heading(title, true, true, false);
     w->SetOption("Align", "Left");
-    w->BeginArea(500, 650, -1, -1);
-    w->BeginGraphic(500, 375, -1, -4);
-    w->SaveState();
-    w->SetOption("Color", "RGB 239 239 239");
-    w->FillRect(0, 0, 500, 375);
-    w->RestoreState();
-    PsoChartLine(w, 10, 5, 10, 375);
-    PsoChartLine(w, 5, 10, 500, 10);
-    w->SetOption("TextSize", "8");
+    VhPsoBeginPlot(w);
 }
 
 void BeginPsoLegend(VhDocWriter* w, double height)
@@ -177,6 +169,19 @@ VhString PsoLimitText(double limit)
     return VhString::Format("%g", limit);
 }
 } // namespace
+
+void VhPsoBeginPlot(VhDocWriter* w)
+{
+    w->BeginArea(500, 650, -1, -1);
+    w->BeginGraphic(500, 375, -1, -4);
+    w->SaveState();
+    w->SetOption("Color", "RGB 239 239 239");
+    w->FillRect(0, 0, 500, 375);
+    w->RestoreState();
+    PsoChartLine(w, 10, 5, 10, 375);
+    PsoChartLine(w, 5, 10, 500, 10);
+    w->SetOption("TextSize", "8");
+}
 
 double VhPsoRunChartScale(const std::vector<std::vector<double>>& series)
 {

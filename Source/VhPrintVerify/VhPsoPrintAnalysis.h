@@ -98,3 +98,6 @@ VhPsoToneValueStatistics VhPsoComputeToneValueStatistics(const std::vector<doubl
 // The institute's logo ("brel-logo.tif" in the program folder) at half its pixel size, 40 points
 // above the current line; nothing when the file is missing or unreadable.
 void VhPsoDrawLogo(VhDocWriter* writer);
+
+// A chart's 500 x 375 plot in a new area: grey background, both axes, 8-point text.
+void VhPsoBeginPlot(VhDocWriter* writer);

@@ -7,7 +7,6 @@
 #include "VhObjectPtr.h"
 #include "VhStatistics.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -141,27 +140,11 @@ bool VhPsoProofAnalysis::WriteHeaderRow(const std::vector<int32_t>& range,
                                         const std::vector<VhString>& headers, const VhString&,
                                         const VhString& lastCell)
 {
-    if (range.size() != 3) return false;
-    const int32_t start = range[0];
-    const int32_t end = std::min(start + range[1], range[2]);
-    m_Writer->SaveState();
-    m_Writer->SetOption("Bold", "1");
-    m_Writer->SetOption("CellAlign", "Left");
-    m_Writer->ColoredTableCell(VhTranslateText("Page"), VhVector(), VhPsoHeaderBackground());
-    m_Writer->SetOption("CellAlign", "Center");
-    for (int32_t i = start; i < end; ++i)
-    {
-        if (i < 0 || size_t(i) >= headers.size()) VH_THROW(VhIndexError);
-        m_Writer->ColoredTableCell(VhTranslateText(ProofHeaderText(headers[size_t(i)])), VhVector(),
-                                   VhPsoHeaderBackground());
-    }
-    if (!lastCell.IsEmpty())
-    {
-        WriteSpacerCell();
-        m_Writer->ColoredTableCell(lastCell, VhVector(), VhPsoHeaderBackground());
-    }
-    m_Writer->RestoreState();
-    return true;
+    std::vector<VhString> texts;
+    texts.reserve(headers.size());
+    for (const VhString& header : headers)
+        texts.push_back(ProofHeaderText(header));
+    return VhPsoAnalysisBase::WriteHeaderRow(range, texts, "Page", lastCell);
 }
 
 void VhPsoProofAnalysis::WriteRequirements()

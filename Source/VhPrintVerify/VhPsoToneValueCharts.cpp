@@ -224,17 +224,7 @@ void VhPsoPrintAnalysis::WriteVPRPageAverages()
             w->Text(VhString::Format("%d files without page number ignored", ignored));
             w->NewLine();
         }
-        w->BeginArea(500, 650, -1, -1);
-        w->BeginGraphic(500, 375, -1, -4);
-        w->SaveState();
-        w->SetOption("Color", "RGB 239 239 239");
-        w->FillRect(0, 0, 500, 375);
-        w->RestoreState();
-        w->Move(10, 5);
-        w->Line(10, 375);
-        w->Move(5, 10);
-        w->Line(500, 10);
-        w->SetOption("TextSize", "8");
+        VhPsoBeginPlot(w);
         w->SetOption("Align", "Left");
         w->SaveState();
         const int32_t step = scale > 20 ? 5 : 1;
