@@ -58,16 +58,21 @@ void VhLcsModel::SetWhite(const VhVector& white)
     double cone[3];
     Multiply(m_Cat, xyz, cone);
     const double neutral[3] = {xyz[1], xyz[1], xyz[1]};
-    double e[3];
-    Multiply(m_Hpe, neutral, e);
-    double f[3];
-    for (int32_t i = 0; i < 3; ++i)
-        f[i] = Compress(e[i] * 0.01);
     double opponent[3];
-    Multiply(m_Opponent, f, opponent);
+    ToOpponent(neutral, opponent);
     m_White = white;
     m_WhiteCone = VhVector(3, 0, cone[0], cone[1], cone[2]);
     m_WhiteOpponent = VhVector(3, 0, opponent[0], opponent[1], opponent[2]);
+}
+
+void VhLcsModel::ToOpponent(const double cone[3], double out[3]) const
+{
+    double e[3];
+    Multiply(m_Hpe, cone, e);
+    double f[3];
+    for (int32_t i = 0; i < 3; ++i)
+        f[i] = Compress(e[i] * 0.01);
+    Multiply(m_Opponent, f, out);
 }
 
 double VhLcsModel::Compress(double t) const
@@ -125,13 +130,8 @@ VhVector& VhLcsModel::FromXYZ(VhVector& out, const VhVector& xyz)
     Multiply(m_Cat, in, d);
     for (int32_t i = 0; i < 3; ++i)
         d[i] = d[i] / m_WhiteCone[i] * yw;
-    double e[3];
-    Multiply(m_Hpe, d, e);
-    double f[3];
-    for (int32_t i = 0; i < 3; ++i)
-        f[i] = Compress(e[i] * 0.01);
     double lcs[3];
-    Multiply(m_Opponent, f, lcs);
+    ToOpponent(d, lcs);
     const double L = lcs[0] * 100.0 / m_WhiteOpponent[0];
     double c = lcs[1] * m_ScaleC;
     double s = lcs[2] * m_ScaleS;

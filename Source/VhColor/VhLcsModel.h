@@ -45,6 +45,8 @@ public:
 
 private:
     void CheckWhiteCone() const;
+    // Adapted cone responses through the HPE matrix and the compression to opponent signals.
+    void ToOpponent(const double cone[3], double out[3]) const;
 
     VhVector m_White;
     VhVector m_WhiteCone;

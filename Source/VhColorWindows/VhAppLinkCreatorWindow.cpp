@@ -80,6 +80,29 @@ int32_t DecodeLinkChartBarCode(VhPixMap& pixmap)
     return code;
 }
 
+// True for a chart text, false for a chart image; any other file is refused.
+bool IsLinkChartText(const VhFileSpec& spec)
+{
+    const int32_t kind = VhDetectFileKind(spec);
+    if (kind == VhFileKindText) return true;
+    if (kind == kLinkCreatorFileKindPhotoshop || kind == kLinkCreatorFileKindTiff) return false;
+    VH_THROW_MSG(
+        VhWrongDataType,
+        ("The link creator opens chart texts and images, not " + spec.GetFileName()).CStr());
+}
+
+// The whole chart image; a creator that takes chart texts only refuses it.
+VhObjectPtr<VhPixMap> ReadLinkChartImageFile(const VhFileSpec& spec, uint32_t inputKinds)
+{
+    if (!(inputKinds & VhLinkInputImages))
+        VH_THROW_MSG(VhWrongDataType, "This link creator takes chart texts only");
+    VhObjectPtr<VhPixMap> pixmap(VhPixMap::CreateForFile(spec), true);
+    if (!pixmap.Get())
+        VH_THROW_MSG(VhPtrInvalid, ("No image reader for " + spec.GetFileName()).CStr());
+    pixmap->Read(spec, nullptr);
+    return pixmap;
+}
+
 // Largest minus smallest element of a - b.
 double LinkCreatorDifferenceSpread(const VhMatrix& a, const VhMatrix& b)
 {
@@ -260,15 +283,10 @@ void VhAppLinkCreatorWindow::Open(int32_t target)
 void VhAppLinkCreatorWindow::OpenFile(const VhFileSpec& spec)
 {
     const VhColorType required = VhColorTypeClass(m_LinkColors.GetType());
-    const int32_t kind = VhDetectFileKind(spec);
-    if (kind == VhFileKindText)
+    if (IsLinkChartText(spec))
         OpenSourceText(spec, required);
-    else if (kind == kLinkCreatorFileKindPhotoshop || kind == kLinkCreatorFileKindTiff)
-        OpenSourceImage(spec, required);
     else
-        VH_THROW_MSG(
-            VhWrongDataType,
-            ("The link creator opens chart texts and images, not " + spec.GetFileName()).CStr());
+        OpenSourceImage(spec, required);
     SetFilePath(spec);
 }
 
@@ -284,12 +302,7 @@ void VhAppLinkCreatorWindow::OpenSourceText(const VhFileSpec& spec, VhColorType 
 
 void VhAppLinkCreatorWindow::OpenSourceImage(const VhFileSpec& spec, VhColorType requiredClass)
 {
-    if (!(m_InputKinds & VhLinkInputImages))
-        VH_THROW_MSG(VhWrongDataType, "This link creator takes chart texts only");
-    VhObjectPtr<VhPixMap> pixmap(VhPixMap::CreateForFile(spec), true);
-    if (!pixmap.Get())
-        VH_THROW_MSG(VhPtrInvalid, ("No image reader for " + spec.GetFileName()).CStr());
-    pixmap->Read(spec, nullptr);
+    const VhObjectPtr<VhPixMap> pixmap = ReadLinkChartImageFile(spec, m_InputKinds);
     int32_t code = 0;
     VhDataBase keywords;
     const VhMatrix colors = ReadChartImage(pixmap.Get(), code, &keywords);
@@ -302,15 +315,10 @@ void VhAppLinkCreatorWindow::OpenSourceImage(const VhFileSpec& spec, VhColorType
 void VhAppLinkCreatorWindow::OpenDestination(const VhFileSpec& spec)
 {
     const VhColorType required = VhColorTypeClass(m_LinkColors.GetType());
-    const int32_t kind = VhDetectFileKind(spec);
-    if (kind == VhFileKindText)
+    if (IsLinkChartText(spec))
         OpenDestinationText(spec, required);
-    else if (kind == kLinkCreatorFileKindPhotoshop || kind == kLinkCreatorFileKindTiff)
-        OpenDestinationImage(spec, required);
     else
-        VH_THROW_MSG(
-            VhWrongDataType,
-            ("The link creator opens chart texts and images, not " + spec.GetFileName()).CStr());
+        OpenDestinationImage(spec, required);
     m_DestFile = spec;
     SendSetting(VhColorOpenCmpFile, 0, m_DestFile.GetFileName());
     m_NameBuilder.SetValue("$[COLOR_SPACE]", VhColorTypeName(m_LinkColors.GetType()));
@@ -331,12 +339,7 @@ void VhAppLinkCreatorWindow::OpenDestinationText(const VhFileSpec& spec, VhColor
 
 void VhAppLinkCreatorWindow::OpenDestinationImage(const VhFileSpec& spec, VhColorType requiredClass)
 {
-    if (!(m_InputKinds & VhLinkInputImages))
-        VH_THROW_MSG(VhWrongDataType, "This link creator takes chart texts only");
-    VhObjectPtr<VhPixMap> pixmap(VhPixMap::CreateForFile(spec), true);
-    if (!pixmap.Get())
-        VH_THROW_MSG(VhPtrInvalid, ("No image reader for " + spec.GetFileName()).CStr());
-    pixmap->Read(spec, nullptr);
+    const VhObjectPtr<VhPixMap> pixmap = ReadLinkChartImageFile(spec, m_InputKinds);
     int32_t code = 0;
     VhDataBase keywords;
     const VhMatrix colors = ReadChartImage(pixmap.Get(), code, &keywords);
