@@ -263,76 +263,54 @@ VhMatrix VhICCLutTag::GetMatrix()
     return matrix;
 }
 
-void VhICCLutTag::InputEntry8(int32_t index, uint8_t* values, bool write)
+template <typename Code>
+void VhICCLutTag::TableEntry(EntryTable table, int32_t index, Code* values, bool write)
 {
     Layout l;
-    uint8_t* data = Checked(VhICCTypeLut8, l);
-    if (index < 0 || index >= l.inEntries) ThrowIndex("input entry", index, l.inEntries);
-    for (int32_t c = 0; c < l.inputs; ++c)
+    uint8_t* data = Checked(sizeof(Code) == 1 ? VhICCTypeLut8 : VhICCTypeLut16, l);
+    const bool grid = table == EntryTable::Grid, input = table == EntryTable::Input;
+    const int64_t count = grid ? l.nodes : input ? l.inEntries : l.outEntries;
+    if (index < 0 || index >= count)
+        ThrowIndex(grid ? "grid node" : input ? "input entry" : "output entry", index, count);
+    // A curve's entries follow each other, a grid node's channels follow each other.
+    const int64_t base = grid ? l.gridStart : input ? l.inTables : l.outTables;
+    const int64_t first = grid ? int64_t(l.outputs) * index : index;
+    const int64_t step = grid ? 1 : count;
+    for (int32_t c = 0; c < (input ? l.inputs : l.outputs); ++c)
     {
-        uint8_t& code = data[l.inTables + 256 * c + index];
-        write ? void(code = values[c]) : void(values[c] = code);
+        uint8_t* at = data + base + l.value * (first + step * c);
+        write ? PutCode(at, values[c]) : void(values[c] = Code(GetCode(at)));
     }
+}
+
+void VhICCLutTag::InputEntry8(int32_t index, uint8_t* values, bool write)
+{
+    TableEntry(EntryTable::Input, index, values, write);
 }
 
 void VhICCLutTag::OutputEntry8(int32_t index, uint8_t* values, bool write)
 {
-    Layout l;
-    uint8_t* data = Checked(VhICCTypeLut8, l);
-    if (index < 0 || index >= l.outEntries) ThrowIndex("output entry", index, l.outEntries);
-    for (int32_t c = 0; c < l.outputs; ++c)
-    {
-        uint8_t& code = data[l.outTables + 256 * c + index];
-        write ? void(code = values[c]) : void(values[c] = code);
-    }
+    TableEntry(EntryTable::Output, index, values, write);
 }
 
 void VhICCLutTag::GridEntry8(int32_t node, uint8_t* values, bool write)
 {
-    Layout l;
-    uint8_t* data = Checked(VhICCTypeLut8, l);
-    if (node < 0 || node >= l.nodes) ThrowIndex("grid node", node, l.nodes);
-    for (int32_t c = 0; c < l.outputs; ++c)
-    {
-        uint8_t& code = data[l.gridStart + int64_t(l.outputs) * node + c];
-        write ? void(code = values[c]) : void(values[c] = code);
-    }
+    TableEntry(EntryTable::Grid, node, values, write);
 }
 
 void VhICCLutTag::InputEntry16(int32_t index, uint16_t* values, bool write)
 {
-    Layout l;
-    uint8_t* data = Checked(VhICCTypeLut16, l);
-    if (index < 0 || index >= l.inEntries) ThrowIndex("input entry", index, l.inEntries);
-    for (int32_t c = 0; c < l.inputs; ++c)
-    {
-        uint8_t* at = data + l.inTables + 2 * (int64_t(l.inEntries) * c + index);
-        write ? PutCode(at, values[c]) : void(values[c] = uint16_t(GetCode(at)));
-    }
+    TableEntry(EntryTable::Input, index, values, write);
 }
 
 void VhICCLutTag::OutputEntry16(int32_t index, uint16_t* values, bool write)
 {
-    Layout l;
-    uint8_t* data = Checked(VhICCTypeLut16, l);
-    if (index < 0 || index >= l.outEntries) ThrowIndex("output entry", index, l.outEntries);
-    for (int32_t c = 0; c < l.outputs; ++c)
-    {
-        uint8_t* at = data + l.outTables + 2 * (int64_t(l.outEntries) * c + index);
-        write ? PutCode(at, values[c]) : void(values[c] = uint16_t(GetCode(at)));
-    }
+    TableEntry(EntryTable::Output, index, values, write);
 }
 
 void VhICCLutTag::GridEntry16(int32_t node, uint16_t* values, bool write)
 {
-    Layout l;
-    uint8_t* data = Checked(VhICCTypeLut16, l);
-    if (node < 0 || node >= l.nodes) ThrowIndex("grid node", node, l.nodes);
-    for (int32_t c = 0; c < l.outputs; ++c)
-    {
-        uint8_t* at = data + l.gridStart + 2 * (int64_t(l.outputs) * node + c);
-        write ? PutCode(at, values[c]) : void(values[c] = uint16_t(GetCode(at)));
-    }
+    TableEntry(EntryTable::Grid, node, values, write);
 }
 
 bool VhICCLutTag::InputCorrected(int32_t channel, VhColorType inSpace, VhColorType outSpace) const
@@ -889,15 +867,11 @@ void VhICCLutTag::SetFromText(const VhString& text)
                 codes.push_back(uint16_t(copy.IsLut8() ? values[k] & 0xFF : values[k] & 0xFFFF));
             std::vector<uint8_t> bytes(codes.begin(), codes.end());
             const int32_t index = int32_t(values[0]);
-            if (section == Input)
-                copy.IsLut8() ? copy.InputEntry8(index, bytes.data(), true)
-                              : copy.InputEntry16(index, codes.data(), true);
-            else if (section == Output)
-                copy.IsLut8() ? copy.OutputEntry8(index, bytes.data(), true)
-                              : copy.OutputEntry16(index, codes.data(), true);
-            else
-                copy.IsLut8() ? copy.GridEntry8(index, bytes.data(), true)
-                              : copy.GridEntry16(index, codes.data(), true);
+            const EntryTable table = section == Input    ? EntryTable::Input
+                                     : section == Output ? EntryTable::Output
+                                                         : EntryTable::Grid;
+            copy.IsLut8() ? copy.TableEntry(table, index, bytes.data(), true)
+                          : copy.TableEntry(table, index, codes.data(), true);
             break;
         }
         case None:

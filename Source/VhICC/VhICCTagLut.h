@@ -138,4 +138,13 @@ private:
                        VhColorType outSpace);
     uint32_t GetCode(const uint8_t* at) const;
     void PutCode(uint8_t* at, uint32_t code);
+    enum class EntryTable
+    {
+        Input,
+        Output,
+        Grid
+    };
+    // The raw codes of one entry of a table: Code uint8_t for 'mft1', uint16_t for 'mft2'.
+    template <typename Code>
+    void TableEntry(EntryTable table, int32_t index, Code* values, bool write);
 };
