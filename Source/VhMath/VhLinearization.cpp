@@ -47,6 +47,28 @@ double SRGBEncode(double x)
     VH_THROW_MSG(VhArgErr, VhString::Format("curve of kind %d", size).CStr());
 }
 
+// The built-in curves by kind; each is the inverse of its partner.
+struct BuiltInCurve
+{
+    int32_t kind;
+    int32_t inverse;
+    double (*curve)(double);
+};
+using Curve = VhCurveLinearization;
+constexpr BuiltInCurve BuiltInCurves[] = {
+    {Curve::LightnessToLuminance, Curve::LuminanceToLightness, LStarToY},
+    {Curve::LuminanceToLightness, Curve::LightnessToLuminance, YToLStar},
+    {Curve::SRGBDecoding, Curve::SRGBEncoding, SRGBDecode},
+    {Curve::SRGBEncoding, Curve::SRGBDecoding, SRGBEncode},
+};
+
+const BuiltInCurve& FindBuiltIn(int32_t kind)
+{
+    for (const BuiltInCurve& builtIn : BuiltInCurves)
+        if (builtIn.kind == kind) return builtIn;
+    BadKind(kind);
+}
+
 void CheckCount(int32_t count)
 {
     if (count < 2)
@@ -107,14 +129,6 @@ double VhCurveLinearization::Evaluate(double x) const
     {
     case 0:
         return x;
-    case LightnessToLuminance:
-        return LStarToY(x);
-    case LuminanceToLightness:
-        return YToLStar(x);
-    case SRGBDecoding:
-        return SRGBDecode(x);
-    case SRGBEncoding:
-        return SRGBEncode(x);
     case 1:
     {
         const double e = GammaExponent();
@@ -124,7 +138,7 @@ double VhCurveLinearization::Evaluate(double x) const
         return std::pow(x, e);
     }
     default:
-        if (size < 0) BadKind(size);
+        if (size < 0) return FindBuiltIn(size).curve(x);
         return m_Values.Interpolate(x);
     }
 }
@@ -136,14 +150,6 @@ double VhCurveLinearization::InverseEvaluate(double y) const
     {
     case 0:
         return y;
-    case LightnessToLuminance:
-        return YToLStar(y);
-    case LuminanceToLightness:
-        return LStarToY(y);
-    case SRGBDecoding:
-        return SRGBEncode(y);
-    case SRGBEncoding:
-        return SRGBDecode(y);
     case 1:
     {
         const double e = GammaExponent();
@@ -153,7 +159,7 @@ double VhCurveLinearization::InverseEvaluate(double y) const
         return std::pow(y, 1.0 / e);
     }
     default:
-        if (size < 0) BadKind(size);
+        if (size < 0) return FindBuiltIn(FindBuiltIn(size).inverse).curve(y);
         return m_Values.InverseInterpolate(y);
     }
 }
@@ -396,18 +402,6 @@ void VhCurveLinearization::Invert()
     {
     case 0:
         return;
-    case LightnessToLuminance:
-        m_Values = VhVector(LuminanceToLightness);
-        return;
-    case LuminanceToLightness:
-        m_Values = VhVector(LightnessToLuminance);
-        return;
-    case SRGBDecoding:
-        m_Values = VhVector(SRGBEncoding);
-        return;
-    case SRGBEncoding:
-        m_Values = VhVector(SRGBDecoding);
-        return;
     case 1:
     {
         // A gamma of 0 has no inverse either (its reciprocal is infinite).
@@ -418,7 +412,11 @@ void VhCurveLinearization::Invert()
     }
     default:
     {
-        if (n < 0) BadKind(n);
+        if (n < 0)
+        {
+            m_Values = VhVector(FindBuiltIn(n).inverse);
+            return;
+        }
         const int32_t m = std::max(n, MinInverseSamples);
         VhVector samples(m);
         for (int32_t i = 0; i < m; ++i)
