@@ -35,6 +35,23 @@ void MakePlanes(Sample* buffer, int32_t channels, int32_t extra, Sample** planes
         steps[c] = channels + extra;
     }
 }
+
+// An interleaved buffer through the transform's plane path of the samples' depth.
+template <typename Sample>
+void ApplyInterleaved(VhTrafo& trafo, int32_t count, const Sample* src, Sample* dst,
+                      int32_t srcExtra, int32_t dstExtra, VhProgress* progress)
+{
+    const int32_t n = trafo.GetSrcDim();
+    const int32_t m = trafo.GetDstDim(0);
+    CheckBufferChannels(n, m);
+    const Sample* srcPlanes[VhTrafo::MaxBufferChannels] = {};
+    Sample* dstPlanes[VhTrafo::MaxBufferChannels] = {};
+    int32_t srcSteps[VhTrafo::MaxBufferChannels] = {};
+    int32_t dstSteps[VhTrafo::MaxBufferChannels] = {};
+    MakePlanes(src, n, srcExtra, srcPlanes, srcSteps);
+    MakePlanes(dst, m, dstExtra, dstPlanes, dstSteps);
+    VhApplyPlanes(trafo, count, srcPlanes, dstPlanes, srcSteps, dstSteps, progress);
+}
 } // namespace
 
 VhTrafo::VhTrafo(const VhTrafo& other) : VhObject(other)
@@ -202,16 +219,7 @@ bool VhTrafo::Supports8Bit() const
 void VhTrafo::ApplyBuffer8(int32_t count, const uint8_t* src, uint8_t* dst, int32_t srcExtra,
                            int32_t dstExtra, VhProgress* progress)
 {
-    const int32_t n = GetSrcDim();
-    const int32_t m = GetDstDim(0);
-    CheckBufferChannels(n, m);
-    const uint8_t* srcPlanes[MaxBufferChannels] = {};
-    uint8_t* dstPlanes[MaxBufferChannels] = {};
-    int32_t srcSteps[MaxBufferChannels] = {};
-    int32_t dstSteps[MaxBufferChannels] = {};
-    MakePlanes(src, n, srcExtra, srcPlanes, srcSteps);
-    MakePlanes(dst, m, dstExtra, dstPlanes, dstSteps);
-    ApplyPlanes8(count, srcPlanes, dstPlanes, srcSteps, dstSteps, progress);
+    ApplyInterleaved(*this, count, src, dst, srcExtra, dstExtra, progress);
 }
 
 void VhTrafo::ApplyPlanes8(int32_t, const uint8_t* const*, uint8_t* const*, const int32_t*,
@@ -241,16 +249,7 @@ bool VhTrafo::Supports16Bit() const
 void VhTrafo::ApplyBuffer16(int32_t count, const uint16_t* src, uint16_t* dst, int32_t srcExtra,
                             int32_t dstExtra, VhProgress* progress)
 {
-    const int32_t n = GetSrcDim();
-    const int32_t m = GetDstDim(0);
-    CheckBufferChannels(n, m);
-    const uint16_t* srcPlanes[MaxBufferChannels] = {};
-    uint16_t* dstPlanes[MaxBufferChannels] = {};
-    int32_t srcSteps[MaxBufferChannels] = {};
-    int32_t dstSteps[MaxBufferChannels] = {};
-    MakePlanes(src, n, srcExtra, srcPlanes, srcSteps);
-    MakePlanes(dst, m, dstExtra, dstPlanes, dstSteps);
-    ApplyPlanes16(count, srcPlanes, dstPlanes, srcSteps, dstSteps, progress);
+    ApplyInterleaved(*this, count, src, dst, srcExtra, dstExtra, progress);
 }
 
 void VhTrafo::ApplyPlanes16(int32_t, const uint16_t* const*, uint16_t* const*, const int32_t*,
