@@ -37,6 +37,13 @@ void CheckSteps(int32_t steps)
 {
     if (steps < 1) VH_THROW_MSG(VhArgErr, "Grid steps below 1");
 }
+
+// The first bounds are taken as they are; later ones only narrow them.
+void IntersectBounds(double& low, double& high, double newLow, double newHigh, bool first)
+{
+    low = first ? newLow : std::max(low, newLow);
+    high = first ? newHigh : std::min(high, newHigh);
+}
 } // namespace
 
 VhVector VhGridIndexToVector(int32_t index, int32_t dimensions, int32_t steps)
@@ -280,16 +287,7 @@ void VhNeighbourBounds(double a, double b, double c, double d, bool first, doubl
         lo = std::min(lo, p);
         hi = std::max(hi, p);
     }
-    if (first)
-    {
-        low = lo;
-        high = hi;
-    }
-    else
-    {
-        low = std::max(low, lo);
-        high = std::min(high, hi);
-    }
+    IntersectBounds(low, high, lo, hi, first);
 }
 
 VhVector VhSmoothCurveValues(const VhVector& values)
@@ -357,16 +355,7 @@ void VhNarrowChannelBounds(VhVector& low, VhVector& high, const VhVector& p, con
         double root = std::sqrt((bi - ai) * (bi - ai) + 4.0 * r2);
         double newLow = (ai + bi - root) / 2.0;
         double newHigh = (ai + bi + root) / 2.0;
-        if (first)
-        {
-            lo = newLow;
-            hi = newHigh;
-        }
-        else
-        {
-            lo = std::max(lo, newLow);
-            hi = std::min(hi, newHigh);
-        }
+        IntersectBounds(lo, hi, newLow, newHigh, first);
         if (ai > pi)
             lo = std::max(lo, ai - r2 / (ai - pi));
         else if (ai < pi)
