@@ -501,6 +501,30 @@ double VhEvaluateDouble::NumberValue()
     return NumberFromText();
 }
 
+VhScalarFunction VhFindScalarFunction(const VhString& name)
+{
+    struct Function
+    {
+        const char* name;
+        VhScalarFunction apply;
+    };
+    static const Function functions[] = {
+        {"exp", [](double x) { return std::exp(x); }},
+        {"sin", [](double x) { return std::sin(x); }},
+        {"cos", [](double x) { return std::cos(x); }},
+        {"tan", [](double x) { return std::tan(x); }},
+        {"log", [](double x) { return std::log(x); }},
+        {"log10", [](double x) { return std::log10(x); }},
+        {"sqrt", [](double x) { return std::sqrt(x); }},
+        {"abs", [](double x) { return std::fabs(x); }},
+        {"fabs", [](double x) { return std::fabs(x); }},
+        {"frac", [](double x) { return x - std::trunc(x); }},
+    };
+    for (const Function& function : functions)
+        if (name == function.name) return function.apply;
+    return nullptr;
+}
+
 double VhEvaluateDouble::CallFunction(const VhString& name, const VhRefArray<double>& args)
 {
     int32_t n = args.GetCount();
@@ -515,15 +539,7 @@ double VhEvaluateDouble::CallFunction(const VhString& name, const VhRefArray<dou
         if (name == "+" || name == "~") return a;
         if (name == "-") return -a;
         if (name == "!") return a == 0.0 ? nan : 1.0 / a;
-        if (name == "exp") return std::exp(a);
-        if (name == "sin") return std::sin(a);
-        if (name == "cos") return std::cos(a);
-        if (name == "tan") return std::tan(a);
-        if (name == "log") return std::log(a);
-        if (name == "log10") return std::log10(a);
-        if (name == "sqrt") return std::sqrt(a);
-        if (name == "abs" || name == "fabs") return std::fabs(a);
-        if (name == "frac") return a - std::trunc(a);
+        if (const VhScalarFunction function = VhFindScalarFunction(name)) return function(a);
         if (name == "rnd")
         {
             static VhRandom generator(VhEvaluateRandomSeed);

@@ -10,6 +10,11 @@
 // Both evaluators' "rnd" start from this seed, so a script gives the same numbers in every run.
 constexpr int32_t VhEvaluateRandomSeed = 123456789;
 
+// The one-argument functions both evaluators know: exp, sin, cos, tan, log, log10, sqrt, abs or
+// fabs, frac; null for another name. "rnd" is not one: each evaluator keeps its own generator.
+using VhScalarFunction = double (*)(double);
+VhScalarFunction VhFindScalarFunction(const VhString& name);
+
 // Token kinds; the numbers are part of the interface (ContainsToken takes them).
 enum VhEvaluateToken : int32_t
 {

@@ -114,40 +114,16 @@ VhMatrix VhEvaluateMatrix::CallFunction(const VhString& name, const VhRefArray<V
         if (name == "sum") return MakeScalar(a.Sum());
         if (name == "avg") return MakeScalar(a.Mean());
 
-        const char* const scalarFunctions[] = {"exp", "sin",   "cos",  "tan",  "abs", "fabs",
-                                               "log", "log10", "sqrt", "frac", "rnd"};
-        for (const char* function : scalarFunctions)
+        const VhScalarFunction function = VhFindScalarFunction(name);
+        if (function || name == "rnd")
         {
-            if (name != function) continue;
             if (!IsScalar(a))
                 VH_THROW_MSG(VhUndefProc, (VhString("Function needs a scalar: ") + name).CStr());
-            double x = a.Get(0, 0);
-            double y = 0.0;
-            if (name == "exp")
-                y = std::exp(x);
-            else if (name == "sin")
-                y = std::sin(x);
-            else if (name == "cos")
-                y = std::cos(x);
-            else if (name == "tan")
-                y = std::tan(x);
-            else if (name == "abs" || name == "fabs")
-                y = std::fabs(x);
-            else if (name == "log")
-                y = std::log(x);
-            else if (name == "log10")
-                y = std::log10(x);
-            else if (name == "sqrt")
-                y = std::sqrt(x);
-            else if (name == "frac")
-                y = x - std::trunc(x);
-            else
-            {
-                // A generator of its own, apart from the number evaluator's.
-                static VhRandom generator(VhEvaluateRandomSeed);
-                y = generator.Uniform(0.0, x);
-            }
-            return MakeScalar(y);
+            const double x = a.Get(0, 0);
+            if (function) return MakeScalar(function(x));
+            // A generator of its own, apart from the number evaluator's.
+            static VhRandom generator(VhEvaluateRandomSeed);
+            return MakeScalar(generator.Uniform(0.0, x));
         }
     }
     else if (n == 2)
