@@ -71,6 +71,22 @@ uint16_t CurveInput(int32_t k)
     return uint16_t(k * 65535 / 4095);
 }
 
+// Each channel's curve at its entries, through the callback when there is one, into one row of
+// the table per channel.
+void SampleCurves(VhLinkGeneric::CurveCallback curve, void* userData, int32_t channels,
+                  uint16_t* table)
+{
+    uint16_t samples[VhLinkGeneric::MaxOutputs];
+    for (int32_t k = 0; k < VhLinkGeneric::CurveLength; ++k)
+    {
+        for (int32_t c = 0; c < channels; ++c)
+            samples[c] = CurveInput(k);
+        if (curve) CheckCallback(curve(samples, samples, userData));
+        for (int32_t c = 0; c < channels; ++c)
+            table[size_t(c) * VhLinkGeneric::CurveLength + k] = samples[c];
+    }
+}
+
 // The loop for one call, by sample widths, input count, output count and grid.
 void Dispatch(const VhLinkTables& t, const VhLinkCall& call)
 {
@@ -339,15 +355,7 @@ void VhLinkGeneric::BuildInputStage(CurveCallback inputCurve, Input8Callback inp
     const int32_t n = m_InputCount;
     uint16_t samples[MaxOutputs];
     uint8_t bytes[MaxOutputs];
-    for (int32_t k = 0; k < CurveLength; ++k)
-    {
-        for (int32_t c = 0; c < n; ++c)
-            samples[c] = CurveInput(k);
-        if (inputCurve) CheckCallback(inputCurve(samples, samples, userData));
-        for (int32_t c = 0; c < n; ++c)
-            m_InputCurves[size_t(c) * CurveLength + k] = samples[c];
-    }
-
+    SampleCurves(inputCurve, userData, n, m_InputCurves.data());
     for (int32_t b = 0; b < 256; ++b)
     {
         if (input8)
@@ -372,15 +380,7 @@ void VhLinkGeneric::BuildOutputStage(CurveCallback outputCurve, Output8Callback 
     const int32_t m = m_OutputCount;
     uint16_t samples[MaxOutputs];
     uint8_t bytes[MaxOutputs];
-    for (int32_t k = 0; k < CurveLength; ++k)
-    {
-        for (int32_t c = 0; c < m; ++c)
-            samples[c] = CurveInput(k);
-        if (outputCurve) CheckCallback(outputCurve(samples, samples, userData));
-        for (int32_t c = 0; c < m; ++c)
-            m_OutputCurves[size_t(c) * CurveLength + k] = samples[c];
-    }
-
+    SampleCurves(outputCurve, userData, m, m_OutputCurves.data());
     for (int32_t k = 0; k < CurveLength; ++k)
     {
         for (int32_t c = 0; c < m; ++c)
