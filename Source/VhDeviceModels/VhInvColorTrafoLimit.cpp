@@ -181,6 +181,17 @@ VhVector& VhInvColorTrafo::TradeGreyForBlack(VhVector& device)
     // held; the nearest colour is then searched with all four inks.
     VhVector best = start;
     double error = untraded;
+    auto search = [&](const VhVector& base, bool blackHeld)
+    {
+        const LimitTradeMoves moves(base, blackHeld);
+        VhVector params(moves.Count());
+        const double e = LimitTradeSolve(*this, moves, params, m_ErrorLimit);
+        if (e < error)
+        {
+            error = e;
+            best = moves.Device(params);
+        }
+    };
     for (double black = start[kLimitTradeBlack] + kLimitTradeBlackStep;
          black <= 100.0 && error > m_ErrorLimit; black += kLimitTradeBlackStep)
     {
@@ -189,23 +200,9 @@ VhVector& VhInvColorTrafo::TradeGreyForBlack(VhVector& device)
         for (int32_t i = 0; i < 3; ++i)
             level[i] = std::max(0.0, level[i] - paid);
         level[kLimitTradeBlack] = black;
-        const LimitTradeMoves moves(level, true);
-        VhVector params(moves.Count());
-        const double e = LimitTradeSolve(*this, moves, params, m_ErrorLimit);
-        if (e < error)
-        {
-            error = e;
-            best = moves.Device(params);
-        }
+        search(level, true);
     }
-    const LimitTradeMoves moves(best, false);
-    VhVector params(moves.Count());
-    const double e = LimitTradeSolve(*this, moves, params, m_ErrorLimit);
-    if (e < error)
-    {
-        error = e;
-        best = moves.Device(params);
-    }
+    search(best, false);
     if (error < untraded)
     {
         device = best;

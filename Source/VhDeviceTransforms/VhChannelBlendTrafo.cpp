@@ -91,9 +91,14 @@ double Merge(int32_t mode, double a, double b, double p)
 }
 } // namespace
 
-VhApplyChannelTrafo::VhApplyChannelTrafo(double strength, int32_t mode, double parameter)
+VhChannelModeTrafo::VhChannelModeTrafo(double strength, int32_t mode, double parameter)
     : m_Strength(strength), m_Parameter(parameter), m_Mode(mode)
 {
+}
+
+VhColorType VhChannelModeTrafo::GetDstType(VhColorType) const
+{
+    return kNorm1;
 }
 
 void* VhApplyChannelTrafo::CastTo(const char* name)
@@ -108,11 +113,6 @@ const char* VhApplyChannelTrafo::ClassName() const
 }
 
 VhColorType VhApplyChannelTrafo::GetSrcType() const
-{
-    return kNorm1;
-}
-
-VhColorType VhApplyChannelTrafo::GetDstType(VhColorType) const
 {
     return kNorm1;
 }
@@ -155,11 +155,6 @@ void VhApplyChannelTrafo::LinkInto(VhLinkGenericTrafo& link)
     link.LinkTrafos(this, nullptr, nullptr, zero, one, zero, one, 2, nullptr);
 }
 
-VhMergeChannelTrafo::VhMergeChannelTrafo(double strength, int32_t mode, double parameter)
-    : m_Strength(strength), m_Parameter(parameter), m_Mode(mode)
-{
-}
-
 void* VhMergeChannelTrafo::CastTo(const char* name)
 {
     if (VhStrEqual(name, "VhMergeChannelTrafo")) return this;
@@ -174,11 +169,6 @@ const char* VhMergeChannelTrafo::ClassName() const
 VhColorType VhMergeChannelTrafo::GetSrcType() const
 {
     return kNorm2;
-}
-
-VhColorType VhMergeChannelTrafo::GetDstType(VhColorType) const
-{
-    return kNorm1;
 }
 
 VhVector VhMergeChannelTrafo::Apply(const VhVector& in)
