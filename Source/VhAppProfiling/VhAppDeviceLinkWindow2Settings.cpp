@@ -24,16 +24,6 @@ namespace
 {
 constexpr const char* DeviceLinkStateKey = "ICCDeviceLink";
 
-VhString DeviceLinkInt(int32_t value)
-{
-    return VhString::Format("%ld", static_cast<long>(value));
-}
-
-VhString DeviceLinkReal(double value)
-{
-    return VhString::Format("%f", value);
-}
-
 bool DeviceLinkZeroBlackType(int32_t linkType)
 {
     return linkType == 1 || linkType == 8 || linkType == 9 || linkType == 13 || linkType == 14;
@@ -173,8 +163,8 @@ void VhAppDeviceLinkWindow2::SaveWindowState()
     StoreWindowState(DeviceLinkStateKey,
                      [this](VhDataBase& state)
                      {
-                         state.SetString("ProfileFormat", DeviceLinkInt(m_ProfileFormat));
-                         state.SetString("ProfileSize", DeviceLinkInt(m_GridSize));
+                         state.SetString("ProfileFormat", VhIntText(m_ProfileFormat));
+                         state.SetString("ProfileSize", VhIntText(m_GridSize));
                          // The preset's key: names need not be unique.
                          state.SetString("Preset", m_Presets.GetCurrentIndex() >= 0
                                                        ? m_Presets.GetName(-1)
@@ -210,8 +200,8 @@ void VhAppDeviceLinkWindow2::NormalizeBlackPoint()
     if (total <= 0.0) total = m_BlackPoint.Sum();
     if (total <= 0.0) total = VhAppICCProfilerWindow2::ReadNumber(m_InkTotal);
     if (total > m_BlackPoint[3] + 300.0) total = m_BlackPoint[3] + 300.0;
-    if (VhAppICCProfilerWindow2::ReadNumber(m_InkTotal) < total) m_InkTotal = DeviceLinkReal(total);
-    if (VhAppICCProfilerWindow2::ReadNumber(m_BlackTAC) < total) m_BlackTAC = DeviceLinkReal(total);
+    if (VhAppICCProfilerWindow2::ReadNumber(m_InkTotal) < total) m_InkTotal = VhRealText(total);
+    if (VhAppICCProfilerWindow2::ReadNumber(m_BlackTAC) < total) m_BlackTAC = VhRealText(total);
 
     m_BlackPoint = VhAdjustInkSum(m_BlackPoint, total);
     VhNormalizeInkMax(m_BlackPoint, total, true);
@@ -226,7 +216,7 @@ void VhAppDeviceLinkWindow2::SetProfileBlackPoint(const VhVector& blackPoint, do
         m_DstType == 0)
         return;
     m_InkMax = VhInkMaxText(m_ProfileBlackPoint, "Profile");
-    m_InkTotal = DeviceLinkReal(m_ProfileInkTotal);
+    m_InkTotal = VhRealText(m_ProfileInkTotal);
     m_BlackTAC = "";
     NormalizeBlackPoint();
 }
@@ -280,7 +270,7 @@ void VhAppDeviceLinkWindow2::SetupProfiler(void* profiler)
     const bool partner = VhGlobalDataGetLong("Pelto-Tolmar", 0, true) == 1;
     set("SrcProfile", m_SrcProfile.GetPath());
     set("DstProfile", m_DstProfile.GetPath());
-    set("SaveProfiles", DeviceLinkInt(m_SaveProfiles));
+    set("SaveProfiles", VhIntText(m_SaveProfiles));
     set("Dst2DstProfile", "");
     set("AbstProfile", "");
     if (!partner && !m_CorrectionProfile.GetPath().IsEmpty())
@@ -317,40 +307,40 @@ void VhAppDeviceLinkWindow2::SetupProfiler(void* profiler)
         VhString::Format("%ld", static_cast<long>(optimized | (m_Exceptions & autoBits)));
 
     set("Preset", m_Presets.GetCurrentIndex() >= 0 ? m_Presets.GetValue("Name", "") : VhString());
-    set("Rendering", DeviceLinkInt(m_Rendering));
+    set("Rendering", VhIntText(m_Rendering));
     if (!VhIsBaseRenderingIntent(static_cast<uint32_t>(m_Rendering)) &&
         m_Rendering != m_Rendering2 && m_RenderingMergeFactor > 0)
     {
-        set("PerceptualCompression2", DeviceLinkInt(m_Rendering2));
-        set("PerceptualCompressionMergeFactor", DeviceLinkInt(m_RenderingMergeFactor));
+        set("PerceptualCompression2", VhIntText(m_Rendering2));
+        set("PerceptualCompressionMergeFactor", VhIntText(m_RenderingMergeFactor));
     }
-    set("ChromaCompression", DeviceLinkInt(m_ChromaCompression));
-    set("DLType", DeviceLinkInt(m_DlType));
+    set("ChromaCompression", VhIntText(m_ChromaCompression));
+    set("DLType", VhIntText(m_DlType));
     if (m_DstType != VhColorTypeRGB)
     {
         set("InkMax", m_InkMax);
         set("InkTotal", m_InkTotal);
         set("InkTotalMinimum", "275");
     }
-    set("DLReplaceCMY", DeviceLinkReal(m_ReplaceCMY));
-    set("DLAddBlack", DeviceLinkReal(m_AddBlack));
-    set("DLAddCMY", DeviceLinkReal(m_AddCMY));
-    set("DLBypassBlack", m_BypassBlack < 0.0 ? VhString("Auto") : DeviceLinkReal(m_BypassBlack));
+    set("DLReplaceCMY", VhRealText(m_ReplaceCMY));
+    set("DLAddBlack", VhRealText(m_AddBlack));
+    set("DLAddCMY", VhRealText(m_AddCMY));
+    set("DLBypassBlack", m_BypassBlack < 0.0 ? VhString("Auto") : VhRealText(m_BypassBlack));
     set("DLExceptions", linkExceptions);
     set("DLOptimizeExceptions", optimizeExceptions);
-    set("DLExceptionRange", DeviceLinkReal(m_ExceptionRange));
-    set("DLOptimizeInkRange", DeviceLinkReal(m_OptimizeInkRange));
+    set("DLExceptionRange", VhRealText(m_ExceptionRange));
+    set("DLOptimizeInkRange", VhRealText(m_OptimizeInkRange));
     set("SrcType", VhColorTypeName(m_SrcType));
     set("DstType", VhColorTypeName(m_DstType));
     set("BlackGeneration", m_BlackGeneration);
-    set("BlackStart", DeviceLinkInt(m_BlackStart));
-    set("BlackWidth", DeviceLinkInt(m_BlackWidth));
-    set("CompensateTAC", DeviceLinkInt(m_CompensateTAC));
+    set("BlackStart", VhIntText(m_BlackStart));
+    set("BlackWidth", VhIntText(m_BlackWidth));
+    set("CompensateTAC", VhIntText(m_CompensateTAC));
 
     const int32_t dot = m_FirstPrintingDot;
     if (dot != 0)
     {
-        set("FirstPrintingDot", DeviceLinkInt(dot));
+        set("FirstPrintingDot", VhIntText(dot));
         // The source side passes the signed value, as the printer window's input clip does.
         const bool destinationSide = dot > 0;
         const VhColorType type = destinationSide ? m_DstType : m_SrcType;
@@ -359,13 +349,12 @@ void VhAppDeviceLinkWindow2::SetupProfiler(void* profiler)
         {
             set(modeKey, "32");
             set(destinationSide ? "ClipMaxOutValues" : "ClipMaxInValues",
-                DeviceLinkReal(1.0 - dot * 0.01));
+                VhRealText(1.0 - dot * 0.01));
         }
         else
         {
             set(modeKey, "16");
-            set(destinationSide ? "ClipMinOutValues" : "ClipMinInValues",
-                DeviceLinkReal(dot * 0.01));
+            set(destinationSide ? "ClipMinOutValues" : "ClipMinInValues", VhRealText(dot * 0.01));
         }
     }
 
@@ -388,7 +377,7 @@ void VhAppDeviceLinkWindow2::SetupProfiler(void* profiler)
         const double v = replace * replace * replace * 0.0001;
         const double addBlack =
             m_BlackStart < v ? (v - m_BlackStart) * 100.0 / (100.0 - m_BlackStart) : 0.0;
-        set("DLAddBlack", DeviceLinkReal(addBlack));
+        set("DLAddBlack", VhRealText(addBlack));
     }
     if (m_DlType == 1)
     {

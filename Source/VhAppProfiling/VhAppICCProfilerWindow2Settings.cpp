@@ -36,17 +36,6 @@ namespace
 {
 constexpr int32_t SpectrumSamples = 36;
 constexpr const char* WindowStateKey = "ICCProfiler";
-
-VhString IntText(int32_t value)
-{
-    return VhString::Format("%ld", static_cast<long>(value));
-}
-
-VhString RealText(double value)
-{
-    return VhString::Format("%f", value);
-}
-
 } // namespace
 
 void VhAppICCProfilerWindow2::SetProfilerOption(void* profiler, const char* key,
@@ -166,9 +155,9 @@ void VhAppICCProfilerWindow2::NormalizeBlackPoint()
     if (black + 300.0 <= limit) limit = black + 300.0;
     // A text that is no number counts as no limit and takes the limit found.
     if (!std::isfinite(m_InkTotal.ToDouble()) || ReadNumber(m_InkTotal) < limit)
-        m_InkTotal = RealText(limit);
+        m_InkTotal = VhRealText(limit);
     if (!std::isfinite(m_BlackTAC.ToDouble()) || ReadNumber(m_BlackTAC) < limit)
-        m_BlackTAC = RealText(limit);
+        m_BlackTAC = VhRealText(limit);
 
     m_BlackPoint = VhAdjustInkSum(m_BlackPoint, limit);
     VhNormalizeInkMax(m_BlackPoint, limit, true);
@@ -386,32 +375,32 @@ void VhAppICCProfilerWindow2::SetupProfiler(void* profiler)
     const int32_t dot = m_FirstPrintingDot;
     if (dot > 0)
     {
-        SetProfilerOption(profiler, "FirstPrintingDot", IntText(dot));
+        SetProfilerOption(profiler, "FirstPrintingDot", VhIntText(dot));
         if (rgbData)
         {
             SetProfilerOption(profiler, "ClipInValuesMode", "32");
             SetProfilerOption(profiler, "ClipOutValuesMode", "256");
-            SetProfilerOption(profiler, "ClipMaxInValues", RealText(1.0 - 0.01 * dot));
-            SetProfilerOption(profiler, "ClipMaxOutValues", RealText(0.01 * dot + 1.0));
+            SetProfilerOption(profiler, "ClipMaxInValues", VhRealText(1.0 - 0.01 * dot));
+            SetProfilerOption(profiler, "ClipMaxOutValues", VhRealText(0.01 * dot + 1.0));
         }
         else
         {
             SetProfilerOption(profiler, "ClipInValuesMode", "16");
             SetProfilerOption(profiler, "ClipOutValuesMode", "256");
-            SetProfilerOption(profiler, "ClipMinInValues", RealText((dot - 0.1) * -0.01));
-            SetProfilerOption(profiler, "ClipMinOutValues", RealText(0.01 * dot));
+            SetProfilerOption(profiler, "ClipMinInValues", VhRealText((dot - 0.1) * -0.01));
+            SetProfilerOption(profiler, "ClipMinOutValues", VhRealText(0.01 * dot));
         }
     }
 
-    SetProfilerOption(profiler, "BlackStart", RealText(m_BlackStart));
-    SetProfilerOption(profiler, "BlackWidth", RealText(m_BlackWidth));
-    SetProfilerOption(profiler, "PerceptualCompression", IntText(m_PerceptualCompression));
-    SetProfilerOption(profiler, "SaturationCompression", IntText(m_PerceptualCompression));
-    SetProfilerOption(profiler, "PerceptualChromaCompression", IntText(m_ChromaCompression));
-    SetProfilerOption(profiler, "SaturationChromaCompression", IntText(m_ChromaCompression));
-    SetProfilerOption(profiler, "BrightenerCorrection", RealText(m_BrightenerCorrection));
-    SetProfilerOption(profiler, "MeasurementCorrection", IntText(m_MeasurementCorrection));
-    SetProfilerOption(profiler, "Exceptions", IntText(m_Exceptions));
+    SetProfilerOption(profiler, "BlackStart", VhRealText(m_BlackStart));
+    SetProfilerOption(profiler, "BlackWidth", VhRealText(m_BlackWidth));
+    SetProfilerOption(profiler, "PerceptualCompression", VhIntText(m_PerceptualCompression));
+    SetProfilerOption(profiler, "SaturationCompression", VhIntText(m_PerceptualCompression));
+    SetProfilerOption(profiler, "PerceptualChromaCompression", VhIntText(m_ChromaCompression));
+    SetProfilerOption(profiler, "SaturationChromaCompression", VhIntText(m_ChromaCompression));
+    SetProfilerOption(profiler, "BrightenerCorrection", VhRealText(m_BrightenerCorrection));
+    SetProfilerOption(profiler, "MeasurementCorrection", VhIntText(m_MeasurementCorrection));
+    SetProfilerOption(profiler, "Exceptions", VhIntText(m_Exceptions));
     if (m_PerceptualCompression == 10) SetProfilerOption(profiler, "BPCCorrection", "5");
 
     if (!m_ViewingCondition.IsEmpty() || m_MeasurementCorrection != 0 ||

@@ -58,11 +58,6 @@ VhPresetWindowTraits InkSaveTraits()
 VhCommandRegistration g_InkSaveCommand(InkSaveOpenCommand,
                                        &VhOpenPresetWindowFromDispatcher<VhAppInkSaveWindow>);
 VhTaskWindowRegistration g_InkSaveTaskWindow(InkSaveOpenCommand, &VhOpenInkSaveWindow);
-
-VhString InkSaveIntText(int32_t value)
-{
-    return VhString::Format("%ld", static_cast<long>(value));
-}
 } // namespace
 
 VhCommObject* VhOpenInkSaveWindow(int32_t owner)
@@ -121,17 +116,17 @@ void VhAppInkSaveWindow::StorePreset(const VhString& name)
     m_Presets.SetValue("Shared", m_Shared ? "1" : "0");
     m_Presets.SetValue("SrcType", "CMYK");
     m_Presets.SetValue("DstType", "CMYK");
-    m_Presets.SetValue("InkSaveMode", InkSaveIntText(m_InkSaveMode));
-    m_Presets.SetValue("InkSaveOptions", InkSaveIntText(m_InkSaveOptions));
-    m_Presets.SetValue("CustomExceptionState", InkSaveIntText(m_CustomExceptionState));
+    m_Presets.SetValue("InkSaveMode", VhIntText(m_InkSaveMode));
+    m_Presets.SetValue("InkSaveOptions", VhIntText(m_InkSaveOptions));
+    m_Presets.SetValue("CustomExceptionState", VhIntText(m_CustomExceptionState));
     m_Presets.SetValue("CustomExceptionList", m_CustomExceptionList);
     // Kept for other readers of the preset; the window itself takes the total-ink text.
     m_Presets.SetValue("InkMax",
                        InkTotalMode() == 5 ? "100 100 100 100 Profile" : "100 100 100 100");
     m_Presets.SetValue("InkTotal", m_InkTotal);
     m_Presets.SetValue("DLReplaceCMY", VhString::Format("%f", m_ReplaceCMY));
-    m_Presets.SetValue("BlackStart", InkSaveIntText(m_BlackStart));
-    m_Presets.SetValue("BlackWidth", InkSaveIntText(m_BlackWidth));
+    m_Presets.SetValue("BlackStart", VhIntText(m_BlackStart));
+    m_Presets.SetValue("BlackWidth", VhIntText(m_BlackWidth));
     m_Presets.RemoveValue("IsDirty");
 }
 
@@ -304,8 +299,8 @@ void VhAppInkSaveWindow::SaveWindowState()
     StoreWindowState(InkSaveStateKey,
                      [this](VhDataBase& state)
                      {
-                         state.SetString("ProfileFormat", InkSaveIntText(m_ProfileFormat));
-                         state.SetString("ProfileSize", InkSaveIntText(m_GridSize));
+                         state.SetString("ProfileFormat", VhIntText(m_ProfileFormat));
+                         state.SetString("ProfileSize", VhIntText(m_GridSize));
                          state.SetString("Preset", m_Presets.GetCurrentIndex() >= 0
                                                        ? m_Presets.GetValue("Name", "")
                                                        : VhString());

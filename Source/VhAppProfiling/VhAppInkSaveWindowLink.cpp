@@ -41,16 +41,6 @@ void InkSaveOption(void* profiler, const char* key, const VhString& value)
     VhSetProfilerOption(profiler, key, value.CStr());
 }
 
-VhString InkSaveInt(int32_t value)
-{
-    return VhString::Format("%ld", static_cast<long>(value));
-}
-
-VhString InkSaveReal(double value)
-{
-    return VhString::Format("%f", value);
-}
-
 // The profiler's own option; empty when it is missing. The engine's option query copies into a
 // buffer of unknown size, so the window reads the option data base itself.
 VhString InkSaveProfilerOption(void* profiler, const char* key)
@@ -120,7 +110,7 @@ void VhAppInkSaveWindow::SetupProfiler(void* profiler)
     SetProfileFileOptions(profiler, m_GridSize, true);
     InkSaveOption(profiler, "SrcProfile", m_SrcProfile.GetPath());
     InkSaveOption(profiler, "DstProfile", m_SrcProfile.GetPath());
-    InkSaveOption(profiler, "SaveProfiles", InkSaveInt(m_SaveProfiles));
+    InkSaveOption(profiler, "SaveProfiles", VhIntText(m_SaveProfiles));
 
     const double replace = m_ReplaceCMY;
     const int32_t start = m_BlackStart;
@@ -169,11 +159,11 @@ void VhAppInkSaveWindow::SetupProfiler(void* profiler)
     {
         const bool custom = m_InkSaveMode == 1;
         InkSaveOption(profiler, "DLType", "13");
-        InkSaveOption(profiler, "DLReplaceCMY", InkSaveReal(replace));
-        InkSaveOption(profiler, "DLAddBlack", InkSaveReal(addBlack));
+        InkSaveOption(profiler, "DLReplaceCMY", VhRealText(replace));
+        InkSaveOption(profiler, "DLAddBlack", VhRealText(addBlack));
         InkSaveOption(profiler, "BlackGeneration", "-1");
-        InkSaveOption(profiler, "BlackStart", custom ? InkSaveInt(start) : VhString("0"));
-        InkSaveOption(profiler, "BlackWidth", custom ? InkSaveInt(m_BlackWidth) : VhString("100"));
+        InkSaveOption(profiler, "BlackStart", custom ? VhIntText(start) : VhString("0"));
+        InkSaveOption(profiler, "BlackWidth", custom ? VhIntText(m_BlackWidth) : VhString("100"));
         InkSaveOption(profiler, "DLOptimizeInkRange", "0.2");
         optimisation |= InkSavePreserve100Black;
         exceptions = InkSaveExceptionsDuplexTriplex;
@@ -185,8 +175,8 @@ void VhAppInkSaveWindow::SetupProfiler(void* profiler)
 
     InkSaveOption(profiler, "Preset",
                   m_Presets.GetCurrentIndex() >= 0 ? m_Presets.GetValue("Name", "") : VhString());
-    InkSaveOption(profiler, "InkSaveMode", InkSaveInt(m_InkSaveMode));
-    InkSaveOption(profiler, "InkSaveOptions", InkSaveInt(m_InkSaveOptions));
+    InkSaveOption(profiler, "InkSaveMode", VhIntText(m_InkSaveMode));
+    InkSaveOption(profiler, "InkSaveOptions", VhIntText(m_InkSaveOptions));
 
     double total = InkSaveLeadingNumber(m_InkTotal);
     const int32_t mode = InkTotalMode();
@@ -215,11 +205,11 @@ void VhAppInkSaveWindow::SetupProfiler(void* profiler)
     }
 
     InkSaveOption(profiler, "Rendering", "1");
-    InkSaveOption(profiler, "DLBypassBlack", InkSaveReal(m_BypassBlack));
-    InkSaveOption(profiler, "DLExceptions", InkSaveInt(exceptions));
-    InkSaveOption(profiler, "DLOptimizeExceptions", InkSaveInt(optimisation));
-    InkSaveOption(profiler, "DLExceptionRange", InkSaveReal(range));
-    InkSaveOption(profiler, "CustomExceptionState", InkSaveInt(m_CustomExceptionState));
+    InkSaveOption(profiler, "DLBypassBlack", VhRealText(m_BypassBlack));
+    InkSaveOption(profiler, "DLExceptions", VhIntText(exceptions));
+    InkSaveOption(profiler, "DLOptimizeExceptions", VhIntText(optimisation));
+    InkSaveOption(profiler, "DLExceptionRange", VhRealText(range));
+    InkSaveOption(profiler, "CustomExceptionState", VhIntText(m_CustomExceptionState));
     InkSaveOption(profiler, "CustomExceptionList", m_CustomExceptionList);
 }
 

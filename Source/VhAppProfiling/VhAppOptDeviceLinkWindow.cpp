@@ -27,11 +27,6 @@ constexpr int32_t kOptLinkSystemFolder = 1;
 
 VhCommandRegistration g_OptDeviceLinkCommand(kOptLinkOpen,
                                              &VhOpenAmbrixProfilerWindow<VhAppOptDeviceLinkWindow>);
-
-VhString OptLinkNumber(int32_t value)
-{
-    return VhString::Format("%ld", static_cast<long>(value));
-}
 } // namespace
 
 VhAppOptDeviceLinkWindow::VhAppOptDeviceLinkWindow()
@@ -259,7 +254,7 @@ void VhAppOptDeviceLinkWindow::SetupProfiler(VhProfilerRef profiler)
     const auto set = [profiler](const char* key, const VhString& value)
     { VhSetProfilerOption(profiler, key, value.CStr()); };
     set("ProfileType", "OptimizeDeviceLink");
-    set("ProfileFormat", OptLinkNumber(m_ProfileFormat));
+    set("ProfileFormat", VhIntText(m_ProfileFormat));
     set("SaveProfilerData", "1");
     set("ProfileSize", "1");
     if (m_GridSize == -2)
@@ -267,8 +262,8 @@ void VhAppOptDeviceLinkWindow::SetupProfiler(VhProfilerRef profiler)
     else if (m_GridSize == -1)
         set("ProfileSize", "0");
     else if (m_GridSize > 0)
-        set("GridA2B0", OptLinkNumber(m_GridSize));
-    set("Rendering", OptLinkNumber(m_Rendering));
+        set("GridA2B0", VhIntText(m_GridSize));
+    set("Rendering", VhIntText(m_Rendering));
     set("SrcProfile", m_SrcProfile.GetPath());
     set("DstProfile", m_DstProfile.GetPath());
     set("Src2DstProfile", m_DeviceLink.GetPath());

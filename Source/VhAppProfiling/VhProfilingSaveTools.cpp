@@ -188,6 +188,16 @@ void VhSetMultvEradeOptions(void* profiler, int32_t mode)
         VhSetProfilerOption(profiler, "MultvEradeGeneration", Generations[mode]);
 }
 
+VhString VhIntText(int32_t value)
+{
+    return VhString::Format("%ld", static_cast<long>(value));
+}
+
+VhString VhRealText(double value)
+{
+    return VhString::Format("%f", value);
+}
+
 VhString VhInkMaxText(const VhVector& blackPoint, const VhString& modeName)
 {
     VhString values;

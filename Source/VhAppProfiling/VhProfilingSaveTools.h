@@ -75,5 +75,8 @@ VhString VhBlackPointSummary(const VhVector& lab, const VhVector& blackPoint, do
 // The multicolour options of the windows' multicolour mode (0 to 3): the mode, its separation,
 // and the start and preserved primaries left to the engine.
 void VhSetMultvEradeOptions(void* profiler, int32_t mode);
+// Numbers as the profiler's options, the presets and the window states store them.
+VhString VhIntText(int32_t value);
+VhString VhRealText(double value);
 // The "InkMax" option of a black point: its inks as "%3.0f " each, then the mode's name.
 VhString VhInkMaxText(const VhVector& blackPoint, const VhString& modeName);
