@@ -236,7 +236,7 @@ bool VhICCLutMatrixTrafo::IsIdentity() const
     return Near(first, 1.0);
 }
 
-void VhICCLutMatrixTrafo::ReadMatrix(VhICCLutTag* tag)
+void VhICCLutMatrixTrafo::SetTag(VhICCLutTag* tag)
 {
     CheckTag(tag);
     m_Matrix = tag->GetMatrix();
@@ -252,11 +252,6 @@ const char* VhICCLut8MatrixTrafo::ClassName() const
     return "VhICCLut8MatrixTrafo";
 }
 
-void VhICCLut8MatrixTrafo::SetTag(VhICCLutTag* tag)
-{
-    ReadMatrix(tag);
-}
-
 void* VhICCLut16MatrixTrafo::CastTo(const char* name)
 {
     return VhStrEqual(name, "VhICCLut16MatrixTrafo") ? this : VhICCLutMatrixTrafo::CastTo(name);
@@ -265,11 +260,6 @@ void* VhICCLut16MatrixTrafo::CastTo(const char* name)
 const char* VhICCLut16MatrixTrafo::ClassName() const
 {
     return "VhICCLut16MatrixTrafo";
-}
-
-void VhICCLut16MatrixTrafo::SetTag(VhICCLutTag* tag)
-{
-    ReadMatrix(tag);
 }
 
 VhICCLutLutTrafo::VhICCLutLutTrafo(int32_t kind, uint32_t tagType)

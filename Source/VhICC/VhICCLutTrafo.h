@@ -92,12 +92,9 @@ public:
     // "1" for parameter 1 when the matrix is diagonal.
     void InitParams() override;
 
-    virtual void SetTag(VhICCLutTag* tag) = 0;
-    virtual bool IsIdentity() const;
-
-protected:
     // VhArgErr for a null tag, VhPtrInvalid for a tag without data.
-    void ReadMatrix(VhICCLutTag* tag);
+    virtual void SetTag(VhICCLutTag* tag);
+    virtual bool IsIdentity() const;
 
 private:
     VhMatrix m_Matrix;
@@ -108,7 +105,6 @@ class VhICCLut8MatrixTrafo : public VhICCLutMatrixTrafo
 public:
     void* CastTo(const char* name) override;
     const char* ClassName() const override;
-    void SetTag(VhICCLutTag* tag) override;
 };
 
 class VhICCLut16MatrixTrafo : public VhICCLutMatrixTrafo
@@ -116,7 +112,6 @@ class VhICCLut16MatrixTrafo : public VhICCLutMatrixTrafo
 public:
     void* CastTo(const char* name) override;
     const char* ClassName() const override;
-    void SetTag(VhICCLutTag* tag) override;
 };
 
 // The grid of a version-2 table; its nodes are read from the tag at each use, so changes to the
