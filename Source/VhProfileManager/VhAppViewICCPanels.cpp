@@ -26,8 +26,12 @@ constexpr int32_t kViewICCHexEditDigitsPerLine = 80;
 // A 'vcgt' formula is sampled at this many points, as video cards take their ramps.
 constexpr int32_t kViewICCGammaFormulaPoints = 256;
 
-VhString ViewICCBufferText(VhBuffer& buffer)
+// What print writes into a text stream.
+template <class Print> VhString ViewICCPrintedText(Print print)
 {
+    VhBuffer buffer;
+    VhXStream out(&buffer, false);
+    print(out);
     uint32_t size = 0;
     const uint8_t* data = buffer.GetData(&size);
     if (!data || size == 0) return VhString("");
@@ -186,13 +190,7 @@ VhAppViewICCTextDumpPanel::VhAppViewICCTextDumpPanel(VhAppViewICCWindow* owner,
 void VhAppViewICCTextDumpPanel::Refresh()
 {
     m_Text = VhString("");
-    if (m_Tag)
-    {
-        VhBuffer buffer;
-        VhXStream out(&buffer, false);
-        m_Tag->Print(out);
-        m_Text = ViewICCBufferText(buffer);
-    }
+    if (m_Tag) m_Text = ViewICCPrintedText([this](VhXStream& out) { m_Tag->Print(out); });
     SendPage(VhViewICCTextDump, m_Text);
 }
 
@@ -397,12 +395,7 @@ void VhAppViewICCHeaderPanel::Refresh()
 {
     m_Text = VhString("");
     if (m_Profile)
-    {
-        VhBuffer buffer;
-        VhXStream out(&buffer, false);
-        m_Profile->WriteHeaderText(out);
-        m_Text = ViewICCBufferText(buffer);
-    }
+        m_Text = ViewICCPrintedText([this](VhXStream& out) { m_Profile->WriteHeaderText(out); });
     SendPage(VhViewICCHeader, m_Text);
 }
 
