@@ -24,12 +24,6 @@ bool FirstWordIsTemp(const VhString& name)
     const std::string text(name.CStr(), size_t(name.Length()));
     return text.compare(0, 4, "Temp") == 0 && (text.size() == 4 || text[4] == ' ');
 }
-
-VhString ReadWholeFile(const VhFileSpec& spec)
-{
-    VhFile file(spec, VhFileModeRead);
-    return file.ReadToString();
-}
 } // namespace
 
 VhString VhInstrumentFamily(const VhString& deviceName)
@@ -222,7 +216,7 @@ VhString VhAppProfilingSelectTargetPanel::Import(const VhString& path)
     if (!spec.GetExtension().IsEmpty()) fileName += VhString(".") + spec.GetExtension();
     const VhString name =
         VhStoreProfilingFile(isMeasurement ? VhMeasurementDataFolder : VhReferenceFilesFolder,
-                             fileName, ReadWholeFile(spec));
+                             fileName, VhReadWholeFile(spec));
     m_Job->LoadCharts();
     m_Job->doMeasurement = incomplete;
     m_Job->hasMeasurementData = isMeasurement;
@@ -236,7 +230,7 @@ void VhAppProfilingSelectTargetPanel::OpenFile(const VhString& path)
 {
     VhFileSpec spec;
     spec.SetPath(path);
-    const VhString text = ReadWholeFile(spec);
+    const VhString text = VhReadWholeFile(spec);
     if (m_Job->doMeasurement)
     {
         const VhString name =

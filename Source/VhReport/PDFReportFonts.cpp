@@ -52,12 +52,6 @@ PDFObj BaseFont(PDFDoc& doc, const VhString& fontName, const VhString& resourceN
                                          ">>"));
 }
 
-VhString ReadFileBytes(const VhFileSpec& spec)
-{
-    VhFile file(spec, VhFileModeRead);
-    return file.ReadToString();
-}
-
 // The four numbers of the AFM's FontBBox.
 void BoxOf(const VhFontMetric& metric, int32_t box[4])
 {
@@ -115,8 +109,8 @@ PDFObj PDFMakeReportFont(PDFDoc& doc, const VhString& fontName, const VhString& 
     VhObjectPtr<VhFontMetric> metric(new VhFontMetric, true);
     try
     {
-        program = VhReadType1Program(ReadFileBytes(programFile), programFile.GetPath());
-        metric->ParseAFM(ReadFileBytes(metricsFile));
+        program = VhReadType1Program(VhReadWholeFile(programFile), programFile.GetPath());
+        metric->ParseAFM(VhReadWholeFile(metricsFile));
     }
     catch (const VhError& error)
     {
