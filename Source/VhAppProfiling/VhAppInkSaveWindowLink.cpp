@@ -68,13 +68,6 @@ void InkSaveLimitBlackPoint(VhVector& point, double& total)
 {
     VhNormalizeInkMax(point, total, true);
 }
-
-// The number at the start of a text; 0 for text that is no finite number.
-double InkSaveLeadingNumber(const VhString& text)
-{
-    const double number = text.ToDouble();
-    return std::isfinite(number) ? number : 0.0;
-}
 } // namespace
 
 VhString VhAppInkSaveWindow::GetCustomExceptionText() const
@@ -178,7 +171,7 @@ void VhAppInkSaveWindow::SetupProfiler(void* profiler)
     InkSaveOption(profiler, "InkSaveMode", VhIntText(m_InkSaveMode));
     InkSaveOption(profiler, "InkSaveOptions", VhIntText(m_InkSaveOptions));
 
-    double total = InkSaveLeadingNumber(m_InkTotal);
+    double total = ReadNumber(m_InkTotal);
     const int32_t mode = InkTotalMode();
     if (total < 200.0 && (m_InkSaveOptions & KeepSecondaries))
     {
@@ -234,7 +227,7 @@ void VhAppInkSaveWindow::SetProfileBlackPoint(const VhVector& blackPoint, double
                               VhAutoSeparation::AutoSeparationModeName(mode);
     if (m_InkTotal.Find("%UPDATE%") >= 0) m_InkTotal = resolved;
     // In the mode "Profile" the total never exceeds that of the profile.
-    else if (mode == 5 && InkSaveLeadingNumber(m_InkTotal) > m_ProfileInkTotal)
+    else if (mode == 5 && ReadNumber(m_InkTotal) > m_ProfileInkTotal)
         m_InkTotal = resolved;
 }
 
@@ -242,8 +235,7 @@ VhString VhAppInkSaveWindow::GetShownInkTotal() const
 {
     const int32_t mode = InkTotalMode();
     const bool follows = mode == -1 || mode == 0 || mode == 5 || mode == 7;
-    if (!follows || m_ProfileInkTotal <= 0.0 || InkSaveLeadingNumber(m_InkTotal) > 0.0)
-        return m_InkTotal;
+    if (!follows || m_ProfileInkTotal <= 0.0 || ReadNumber(m_InkTotal) > 0.0) return m_InkTotal;
     return VhString::Format("%3.0f ", m_ProfileInkTotal) +
            VhAutoSeparation::AutoSeparationModeName(mode);
 }
@@ -283,8 +275,7 @@ void VhAppInkSaveWindow::QueryBlackPoint(VhVector& blackPoint, VhVector& lab)
     else
     {
         blackPoint = VhParseColor(VhColorTypeCMYK, point, false);
-        double total =
-            InkSaveLeadingNumber(InkSaveProfilerOption(handles.profiler, ".LastInkTotal"));
+        double total = ReadNumber(InkSaveProfilerOption(handles.profiler, ".LastInkTotal"));
         InkSaveLimitBlackPoint(blackPoint, total);
     }
     lab = VhReadProfilerBlackPointLab(handles.profiler);
