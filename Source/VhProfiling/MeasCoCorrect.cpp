@@ -35,12 +35,6 @@ void MeasCoCorrect::SetParameters(const VhCommMessage& message)
     m_Flags = message.GetValue1();
 }
 
-bool MeasCoCorrect::CheckData(const VhColorChart& chart)
-{
-    return chart.GetData(VhColorClassDevice).GetCols() > 0 &&
-           chart.GetData(VhColorClassCIE).GetCols() > 0;
-}
-
 VhColorChart MeasCoCorrect::Process(const VhColorChart& chart, VhDataBase* stats,
                                     VhProgress* progress)
 {

@@ -109,6 +109,9 @@ public:
                                  VhProgress* progress);
 
 protected:
+    // Exactly one set, or exactly one selected set, and it passes CheckData.
+    bool CanRunOnOne(const MeasCoData& list);
+    static bool HasDeviceAndCIEData(const VhColorChart& chart);
     // The last half second of a run glides to the end, when a caller is listening at all.
     static void FinishProgress(VhSubProgress& progress, const VhProgress* caller);
 

@@ -119,12 +119,6 @@ VhString MeasCoMerge::GetDisplayName()
     }
 }
 
-bool MeasCoMerge::CheckData(const VhColorChart& chart)
-{
-    return chart.GetData(VhColorClassDevice).GetCols() > 0 &&
-           chart.GetData(VhColorClassCIE).GetCols() > 0;
-}
-
 VhColorChart MeasCoMerge::Process(const VhColorChart& chart, VhDataBase*, VhProgress* progress)
 {
     const VhMatrix device = chart.GetData(VhColorClassDevice);

@@ -110,12 +110,6 @@ void MeasCoToneValue::SetParameters(const VhCommMessage&)
     VH_THROW_MSG(VhArgErr, "MeasCoToneValue takes no message parameters");
 }
 
-bool MeasCoToneValue::CanRunOnAny(const MeasCoData& list)
-{
-    if (list.SelectedCount() != 1 && list.GetCount() != 1) return false;
-    return CheckData(list.GetChartAt(list.NextSelected(0)));
-}
-
 bool MeasCoToneValue::CheckData(const VhColorChart& chart)
 {
     const VhMatrix device = chart.GetData(VhColorClassDevice);

@@ -43,6 +43,18 @@ bool MeasCoTool::CanRunOnAll(const MeasCoData& list)
     return true;
 }
 
+bool MeasCoTool::CanRunOnOne(const MeasCoData& list)
+{
+    if (list.SelectedCount() != 1 && list.GetCount() != 1) return false;
+    return CheckData(list.GetChartAt(list.NextSelected(0)));
+}
+
+bool MeasCoTool::HasDeviceAndCIEData(const VhColorChart& chart)
+{
+    return chart.GetData(VhColorClassDevice).GetCols() > 0 &&
+           chart.GetData(VhColorClassCIE).GetCols() > 0;
+}
+
 bool MeasCoTool::CheckData(const VhColorChart&)
 {
     return true;

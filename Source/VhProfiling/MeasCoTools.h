@@ -124,7 +124,7 @@ public:
     bool IsReady() override { return true; }
     VhString GetText() override { return m_Text; }
     VhString GetDisplayName() override { return "Correction"; }
-    bool CheckData(const VhColorChart& chart) override;
+    bool CheckData(const VhColorChart& chart) override { return HasDeviceAndCIEData(chart); }
     VhColorChart Process(const VhColorChart& chart, VhDataBase* stats,
                          VhProgress* progress) override;
 
@@ -146,7 +146,7 @@ public:
     bool IsReady() override;
     VhString GetText() override { return m_Text; }
     VhString GetDisplayName() override { return "White Correction"; }
-    bool CanRunOnAny(const MeasCoData& list) override;
+    bool CanRunOnAny(const MeasCoData& list) override { return CanRunOnOne(list); }
     bool CheckData(const VhColorChart& chart) override;
     VhColorChart Process(const VhColorChart& chart, VhDataBase* stats,
                          VhProgress* progress) override;
@@ -186,7 +186,7 @@ public:
     bool IsReady() override { return true; }
     VhString GetText() override { return "None"; }
     VhString GetDisplayName() override;
-    bool CheckData(const VhColorChart& chart) override;
+    bool CheckData(const VhColorChart& chart) override { return HasDeviceAndCIEData(chart); }
     VhColorChart Process(const VhColorChart& chart, VhDataBase* stats,
                          VhProgress* progress) override;
 
@@ -260,8 +260,7 @@ public:
     bool IsReady() override { return true; }
     VhString GetText() override { return m_Text; }
     VhString GetDisplayName() override { return "Tone Value Correction"; }
-    // Exactly one set, or exactly one selected set.
-    bool CanRunOnAny(const MeasCoData& list) override;
+    bool CanRunOnAny(const MeasCoData& list) override { return CanRunOnOne(list); }
     bool CheckData(const VhColorChart& chart) override;
     VhColorChart Process(const VhColorChart& chart, VhDataBase* stats,
                          VhProgress* progress) override;

@@ -48,12 +48,6 @@ bool MeasCoWhite::IsReady()
     return VhIsKnownColorType(m_WhiteColor.GetType());
 }
 
-bool MeasCoWhite::CanRunOnAny(const MeasCoData& list)
-{
-    if (list.SelectedCount() != 1 && list.GetCount() != 1) return false;
-    return CheckData(list.GetChartAt(list.NextSelected(0)));
-}
-
 bool MeasCoWhite::CheckData(const VhColorChart& chart)
 {
     const VhMatrix measured = chart.GetData(VhColorClassCIE);
