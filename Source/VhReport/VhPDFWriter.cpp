@@ -244,22 +244,24 @@ void VhPDFWriter::BeginGraphic(double width, double height, double x, double y)
     m_PageEmpty = false;
 }
 
-void VhPDFWriter::DrawRect(double x, double y, double width, double height)
+void VhPDFWriter::EmitPainted(bool stroke, const VhString& path)
 {
     StrokePendingPath();
-    ApplyColor(false, true);
+    ApplyColor(false, stroke);
     ApplyAlpha(false);
-    Emit(VhString::Format(" %.2f %.2f %.2f %.2f re s\n", m_GraphicX + x, m_GraphicY + y, width,
-                          height));
+    Emit(path);
+}
+
+void VhPDFWriter::DrawRect(double x, double y, double width, double height)
+{
+    EmitPainted(true, VhString::Format(" %.2f %.2f %.2f %.2f re s\n", m_GraphicX + x,
+                                       m_GraphicY + y, width, height));
 }
 
 void VhPDFWriter::FillRect(double x, double y, double width, double height)
 {
-    StrokePendingPath();
-    ApplyColor(false, false);
-    ApplyAlpha(false);
-    Emit(VhString::Format(" %.2f %.2f %.2f %.2f re f\n", m_GraphicX + x, m_GraphicY + y, width,
-                          height));
+    EmitPainted(false, VhString::Format(" %.2f %.2f %.2f %.2f re f\n", m_GraphicX + x,
+                                        m_GraphicY + y, width, height));
 }
 
 VhString VhPDFWriter::CircleText(double x, double y, double radius) const
@@ -276,18 +278,12 @@ VhString VhPDFWriter::CircleText(double x, double y, double radius) const
 
 void VhPDFWriter::DrawCircle(double x, double y, double radius)
 {
-    StrokePendingPath();
-    ApplyColor(false, true);
-    ApplyAlpha(false);
-    Emit(CircleText(x, y, radius) + "s Q\n");
+    EmitPainted(true, CircleText(x, y, radius) + "s Q\n");
 }
 
 void VhPDFWriter::FillCircle(double x, double y, double radius)
 {
-    StrokePendingPath();
-    ApplyColor(false, false);
-    ApplyAlpha(false);
-    Emit(CircleText(x, y, radius) + "f Q\n");
+    EmitPainted(false, CircleText(x, y, radius) + "f Q\n");
 }
 
 void VhPDFWriter::Move(double x, double y)

@@ -233,6 +233,8 @@ private:
     double LineHeight() const;
     VhString CircleText(double x, double y, double radius) const;
     void Emit(const VhString& text) { AppendText(text); }
+    // A path painted in the current stroke or fill colour, after any pending line.
+    void EmitPainted(bool stroke, const VhString& path);
     void ForceColors();
     // Before a row's first cell: a new page when not even a minimum-height row fits any more.
     void ContinueTableIfFull();
