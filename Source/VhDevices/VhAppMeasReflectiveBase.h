@@ -145,6 +145,9 @@ protected:
     VhTrafo* m_EvaluationTrafo = nullptr;
 
 private:
+    // Beeps and shows the translated key as the window's warning.
+    void WarnQuestionable(const char* key);
+
     // The last (mode, patch) each mark was sent for; per model, so one window's marks never hide
     // another's.
     int32_t m_LastCurrentMark[2] = {-1, -1};

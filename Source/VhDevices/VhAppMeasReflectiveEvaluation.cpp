@@ -24,6 +24,14 @@ void VhAppMeasReflectiveBase::ShowWarning(const VhString& text)
     SendToWindow(VhMeasureWinShowWarning, 0, text);
 }
 
+void VhAppMeasReflectiveBase::WarnQuestionable(const char* key)
+{
+    VhSystem::Beep(1);
+    const VhString warning = VhTranslateText(key, key);
+    ShowWarning(warning);
+    VhDebugPrintf(0, "- %s", warning.CStr());
+}
+
 void VhAppMeasReflectiveBase::ReleaseEvaluationTrafo()
 {
     VhTrafo* trafo = m_EvaluationTrafo;
@@ -88,12 +96,8 @@ void VhAppMeasReflectiveBase::CorrelateStrip(const VhMatrix& expected, VhMatrix&
     SendToUI(VhCommMessage(VhAddLog, 0, 0, summary, 0));
     if (best < MinimumStripCorrelation)
     {
-        VhSystem::Beep(1);
-        const char* key =
-            "Questionable strip measurement! Please validate or repeat the last measurement.";
-        const VhString warning = VhTranslateText(key, key);
-        ShowWarning(warning);
-        VhDebugPrintf(0, "- %s", warning.CStr());
+        WarnQuestionable(
+            "Questionable strip measurement! Please validate or repeat the last measurement.");
         return;
     }
     measured = bestWindow;
@@ -146,14 +150,8 @@ bool VhAppMeasReflectiveBase::EvaluateMeasurement(const VhMatrix& device, const 
             m_PatchInfo.At(p).difference = difference;
         }
         if (!accepted)
-        {
-            VhSystem::Beep(1);
-            const char* key =
-                "Questionable patch measurement! Please validate the last measured patches.";
-            const VhString warning = VhTranslateText(key, key);
-            ShowWarning(warning);
-            VhDebugPrintf(0, "- %s", warning.CStr());
-        }
+            WarnQuestionable(
+                "Questionable patch measurement! Please validate the last measured patches.");
         UpdateMarks();
         ScrollToSelection();
     }
