@@ -206,34 +206,9 @@ void VhICCLutTag::Allocate16(int32_t inputs, int32_t outputs, int32_t inputEntri
     Put16(data + Lut16EntriesAt + 2, uint32_t(outputEntries), order);
 }
 
-int32_t VhICCLutTag::GetInputChannels()
+VhICCLutTag::Layout VhICCLutTag::LayoutOrNone() const
 {
-    return (IsLut8() || IsLut16()) && RawData() ? CheckedLayout().inputs : 0;
-}
-
-int32_t VhICCLutTag::GetOutputChannels()
-{
-    return (IsLut8() || IsLut16()) && RawData() ? CheckedLayout().outputs : 0;
-}
-
-int32_t VhICCLutTag::GetGridPoints()
-{
-    return (IsLut8() || IsLut16()) && RawData() ? CheckedLayout().grid : 0;
-}
-
-int32_t VhICCLutTag::GetInputEntries()
-{
-    return (IsLut8() || IsLut16()) && RawData() ? CheckedLayout().inEntries : 0;
-}
-
-int32_t VhICCLutTag::GetOutputEntries()
-{
-    return (IsLut8() || IsLut16()) && RawData() ? CheckedLayout().outEntries : 0;
-}
-
-int64_t VhICCLutTag::GetNodeCount()
-{
-    return (IsLut8() || IsLut16()) && RawData() ? CheckedLayout().nodes : 0;
+    return (IsLut8() || IsLut16()) && RawData() ? CheckedLayout() : Layout();
 }
 
 void VhICCLutTag::SetMatrix(const VhMatrix& matrix)

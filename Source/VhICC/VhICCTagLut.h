@@ -33,13 +33,13 @@ public:
     virtual void Allocate16(int32_t inputs, int32_t outputs, int32_t inputEntries,
                             int32_t outputEntries, int32_t gridPoints);
     // 0 for another type or without data.
-    virtual int32_t GetInputChannels();
-    virtual int32_t GetOutputChannels();
-    virtual int32_t GetGridPoints();
-    virtual int32_t GetInputEntries();
-    virtual int32_t GetOutputEntries();
+    virtual int32_t GetInputChannels() { return LayoutOrNone().inputs; }
+    virtual int32_t GetOutputChannels() { return LayoutOrNone().outputs; }
+    virtual int32_t GetGridPoints() { return LayoutOrNone().grid; }
+    virtual int32_t GetInputEntries() { return LayoutOrNone().inEntries; }
+    virtual int32_t GetOutputEntries() { return LayoutOrNone().outEntries; }
     // g^i; 0 for another type or without data.
-    int64_t GetNodeCount();
+    int64_t GetNodeCount() { return LayoutOrNone().nodes; }
     virtual void SetMatrix(const VhMatrix& matrix);
     // The identity without data.
     virtual VhMatrix GetMatrix();
@@ -109,6 +109,8 @@ private:
     };
     // The layout of the data in their current order; VhInvalidICCTag when it does not fit.
     Layout CheckedLayout() const;
+    // The checked layout, or every count 0 for another type or without data.
+    Layout LayoutOrNone() const;
     // Every grid node from its column of values, with one check of the layout: a node at a time
     // checked it and made vectors per node on the calling thread after the workers were done.
     void SetGridNodes(const VhMatrix& values);
