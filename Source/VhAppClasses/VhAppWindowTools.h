@@ -10,6 +10,21 @@ class VhCommObject;
 // goes (the last one takes it out of the registry).
 void VhCloseWindowModel(VhCommObject* model);
 
+// Opens a new window model, whose window then holds its one reference; a failed opening releases
+// the model before the error goes on.
+template <class W, class Open> void VhOpenWindowModel(W* model, Open open)
+{
+    try
+    {
+        open(*model);
+    }
+    catch (...)
+    {
+        model->Release();
+        throw;
+    }
+}
+
 // The middle of three values: clamps a value between two limits given in either order.
 int32_t VhMedian3Int(int32_t a, int32_t b, int32_t c);
 

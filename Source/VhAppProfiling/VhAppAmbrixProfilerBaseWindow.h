@@ -2,6 +2,7 @@
 
 #include "AmbriskEngineApi.h"
 #include "VhAppColorFrame.h"
+#include "VhAppWindowTools.h"
 #include "VhColorType.h"
 #include "VhCommObject.h"
 #include "VhFileSpec.h"
@@ -59,14 +60,5 @@ private:
 // released when it closes or when opening fails.
 template <class W> void VhOpenAmbrixProfilerWindow(const VhCommMessage&)
 {
-    W* window = new W();
-    try
-    {
-        window->OpenWindow();
-    }
-    catch (...)
-    {
-        window->Release();
-        throw;
-    }
+    VhOpenWindowModel(new W(), [](W& window) { window.OpenWindow(); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VhAppProgress.h"
+#include "VhAppWindowTools.h"
 #include "VhColorType.h"
 #include "VhCommandNames.h"
 #include "VhCommObject.h"
@@ -317,16 +318,7 @@ protected:
 // The dispatcher's opening of a preset window of type W; a window that fails to open goes again.
 template <class W> void VhOpenPresetWindowFromDispatcher(const VhCommMessage&)
 {
-    W* window = new W();
-    try
-    {
-        window->OpenWindow(0);
-    }
-    catch (...)
-    {
-        window->Release();
-        throw;
-    }
+    VhOpenWindowModel(new W(), [](W& window) { window.OpenWindow(0); });
 }
 
 // The task manager's opening of a preset window of type W for its owner: one reference is the
@@ -335,15 +327,7 @@ template <class W> VhCommObject* VhOpenPresetTaskWindow(int32_t owner)
 {
     W* window = new W();
     window->SetPartner(owner);
-    try
-    {
-        window->OpenWindow(owner);
-    }
-    catch (...)
-    {
-        window->Release();
-        throw;
-    }
+    VhOpenWindowModel(window, [owner](W& opened) { opened.OpenWindow(owner); });
     window->Retain();
     return window;
 }

@@ -26,16 +26,8 @@ constexpr const char* kProfileMgrCopyright = "Copyright (c) Pelto3 colour engine
 
 void OpenProfileMgrFromDispatcher(const VhCommMessage&)
 {
-    VhAppProfileMgrWindow* model = new VhAppProfileMgrWindow();
-    try
-    {
-        model->OpenWindow();
-    }
-    catch (...)
-    {
-        model->Release();
-        throw;
-    }
+    VhOpenWindowModel(new VhAppProfileMgrWindow(),
+                      [](VhAppProfileMgrWindow& model) { model.OpenWindow(); });
 }
 
 VhCommandRegistration g_ProfileMgrCommand(kProfileMgrOpen, &OpenProfileMgrFromDispatcher);
@@ -232,18 +224,13 @@ void VhAppProfileMgrWindow::OpenInspectors(const VhString& rows)
     {
         const VhFileSpec spec = RowFile(row);
         // The inspector's window holds its one reference; 1101 releases it.
-        VhAppViewICCWindow* inspector = new VhAppViewICCWindow("ICC View");
-        try
-        {
-            inspector->OpenWindow();
-            inspector->HandleMessage(
-                VhCommMessage(VhOpen, inspector->GetHandle(), 0, spec.GetPath()));
-        }
-        catch (...)
-        {
-            inspector->Release();
-            throw;
-        }
+        VhOpenWindowModel(new VhAppViewICCWindow("ICC View"),
+                          [&spec](VhAppViewICCWindow& inspector)
+                          {
+                              inspector.OpenWindow();
+                              inspector.HandleMessage(
+                                  VhCommMessage(VhOpen, inspector.GetHandle(), 0, spec.GetPath()));
+                          });
     }
 }
 

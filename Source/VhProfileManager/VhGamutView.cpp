@@ -43,16 +43,8 @@ constexpr uint32_t kGamutViewOutputClass = VhMakeColorType('p', 'r', 't', 'r');
 
 void OpenGamutViewFromDispatcher(const VhCommMessage&)
 {
-    VhGamutViewDlg* view = new VhGamutViewDlg();
-    try
-    {
-        view->OpenGamutViewWindow();
-    }
-    catch (...)
-    {
-        view->Release();
-        throw;
-    }
+    VhOpenWindowModel(new VhGamutViewDlg(),
+                      [](VhGamutViewDlg& view) { view.OpenGamutViewWindow(); });
 }
 
 VhCommandRegistration g_GamutViewCommand(kGamutViewOpen, &OpenGamutViewFromDispatcher);
