@@ -4,6 +4,7 @@
 #include "VhCommandNames.h"
 #include "VhDebug.h"
 #include "VhError.h"
+#include "VhObjectPtr.h"
 
 #include <algorithm>
 
@@ -21,17 +22,8 @@ int32_t VhMedian3Int(int32_t a, int32_t b, int32_t c)
 
 void VhUIMessageGuard::SendToUserInterface(const VhCommMessage& message)
 {
-    VhCommObject* sender = new VhCommObject(0, true);
-    try
-    {
-        sender->SendToUI(message);
-    }
-    catch (...)
-    {
-        sender->Release();
-        throw;
-    }
-    sender->Release();
+    VhObjectPtr<VhCommObject> sender(new VhCommObject(0, true), true);
+    sender->SendToUI(message);
 }
 
 VhUIMessageGuard::VhUIMessageGuard(const VhCommMessage& begin, const VhCommMessage& end)

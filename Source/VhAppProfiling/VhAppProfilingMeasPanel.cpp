@@ -6,6 +6,7 @@
 #include "VhDebug.h"
 #include "VhError.h"
 #include "VhMessageCollector.h"
+#include "VhObjectPtr.h"
 #include "VhSafeSave.h"
 
 namespace
@@ -109,21 +110,14 @@ bool VhAppProfilingMeasPanel::CanDeActivate(bool forward)
 
 void VhAppProfilingMeasPanel::SaveToChosenFile()
 {
-    VhMessageCollector* collector = new VhMessageCollector();
     VhString path;
-    try
     {
+        VhObjectPtr<VhMessageCollector> collector(new VhMessageCollector(), true);
         SendText(VhSelectSaveFile,
                  VhString("Select destination file\tUntitled.txt\tText Files (*.txt)|*.txt"),
                  collector->GetHandle());
         if (collector->GetCount() > 0) path = collector->GetMessage(0).GetText();
     }
-    catch (...)
-    {
-        collector->Release();
-        throw;
-    }
-    collector->Release();
     if (path.IsEmpty()) return;
     VhMeasuringDevices* devices = m_HasWindow ? &Seams().Devices() : nullptr;
     if (devices) m_Job->measuredValues = devices->GetMeasurement();

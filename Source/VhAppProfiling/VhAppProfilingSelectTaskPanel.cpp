@@ -5,6 +5,7 @@
 #include "VhCommandNames.h"
 #include "VhError.h"
 #include "VhICCProfile.h"
+#include "VhObjectPtr.h"
 
 namespace
 {
@@ -14,19 +15,9 @@ constexpr uint32_t PrinterClass = 0x70727472; // 'prtr'
 // Header only: the profile test reads no tags.
 VhICCHeader ReadHeader(const VhFileSpec& spec)
 {
-    VhICCProfile* profile = new VhICCProfile();
-    try
-    {
-        profile->ReadFile(spec, VhICCReadHeader);
-    }
-    catch (...)
-    {
-        profile->Release();
-        throw;
-    }
-    const VhICCHeader header = profile->GetHeader();
-    profile->Release();
-    return header;
+    VhObjectPtr<VhICCProfile> profile(new VhICCProfile(), true);
+    profile->ReadFile(spec, VhICCReadHeader);
+    return profile->GetHeader();
 }
 } // namespace
 

@@ -4,24 +4,15 @@
 #include "VhCommandNames.h"
 #include "VhError.h"
 #include "VhMessageCollector.h"
+#include "VhObjectPtr.h"
 
 std::optional<VhCommMessage> VhAskUserIfAnswered(int32_t command, const VhString& text)
 {
-    VhMessageCollector* collector = new VhMessageCollector();
-    std::optional<VhCommMessage> reply;
-    try
-    {
-        VhUIMessageGuard::SendToUserInterface(
-            VhCommMessage(command, 0, collector->GetHandle(), text, 0));
-        if (collector->GetCount() > 0) reply = collector->GetMessage(0);
-    }
-    catch (...)
-    {
-        collector->Release();
-        throw;
-    }
-    collector->Release();
-    return reply;
+    VhObjectPtr<VhMessageCollector> collector(new VhMessageCollector(), true);
+    VhUIMessageGuard::SendToUserInterface(
+        VhCommMessage(command, 0, collector->GetHandle(), text, 0));
+    if (collector->GetCount() > 0) return collector->GetMessage(0);
+    return std::nullopt;
 }
 
 VhCommMessage VhAskUser(int32_t command, const VhString& text)

@@ -8,6 +8,7 @@
 #include "VhICCTag.h"
 #include "VhICCTagLut.h"
 #include "VhMessageCollector.h"
+#include "VhObjectPtr.h"
 
 #include <algorithm>
 #include <set>
@@ -346,21 +347,12 @@ void VhAppViewICCWindow::EditSignature(int32_t index, const VhString& text)
 
 std::vector<int32_t> VhAppViewICCWindow::QuerySelection()
 {
-    VhMessageCollector* collector = new VhMessageCollector();
+    VhObjectPtr<VhMessageCollector> collector(new VhMessageCollector(), true);
     std::vector<int32_t> indices;
-    try
-    {
-        SendToWindow(VhViewICCQuerySelection, collector->GetHandle(), VhString(""));
-        for (int32_t i = 0; i < collector->GetCount(); ++i)
-            if (collector->GetMessage(i).GetCommand() == VhReply)
-                indices.push_back(collector->GetMessage(i).GetValue1());
-    }
-    catch (...)
-    {
-        collector->Release();
-        throw;
-    }
-    collector->Release();
+    SendToWindow(VhViewICCQuerySelection, collector->GetHandle(), VhString(""));
+    for (int32_t i = 0; i < collector->GetCount(); ++i)
+        if (collector->GetMessage(i).GetCommand() == VhReply)
+            indices.push_back(collector->GetMessage(i).GetValue1());
     return indices;
 }
 
