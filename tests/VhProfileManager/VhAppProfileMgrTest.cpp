@@ -200,6 +200,16 @@ std::set<std::string> MgrRowNames(VhAppProfileMgrWindow& model)
     return names;
 }
 
+// The last of the filtered rows that shows the file, or -1.
+int32_t MgrRowOf(VhAppProfileMgrWindow& model, const std::string& file)
+{
+    const std::vector<int32_t>& indices = model.GetFilteredIndices();
+    int32_t row = -1;
+    for (size_t i = 0; i < indices.size(); ++i)
+        if (VhTestStr(VhProfileListMgr::Instance()->GetFileSpec(indices[i]).GetFileName()) == file)
+            row = int32_t(i);
+    return row;
+}
 
 std::string MgrHeaderField(const MgrFakeWindow& window, int32_t field)
 {
@@ -463,12 +473,7 @@ TEST(VhAppProfileMgr, FilterRows)
     {
         SCOPED_TRACE(autoRow.name);
         SendToMgr(*model, 5312, 0);
-        const std::vector<int32_t>& indices = model->GetFilteredIndices();
-        int32_t row = -1;
-        for (size_t i = 0; i < indices.size(); ++i)
-            if (VhTestStr(VhProfileListMgr::Instance()->GetFileSpec(indices[i]).GetFileName()) ==
-                autoRow.name)
-                row = int32_t(i);
+        const int32_t row = MgrRowOf(*model, autoRow.name);
         ASSERT_GE(row, 0);
         SendToMgr(*model, VhProfileMgrAutoFilter, row);
         EXPECT_EQ(model->GetFilter().classChoice, autoRow.classChoice);
@@ -513,12 +518,7 @@ TEST(VhAppProfileMgr, TheAutoFilterReachesTheEndsOfItsChoices)
         SCOPED_TRACE(row.file);
         SendToMgr(*model, VhProfileMgrAutoFilter, -1);
         SendToMgr(*model, VhProfileMgrDeviceClassFilter, 0, "", 1);
-        const std::vector<int32_t>& indices = model->GetFilteredIndices();
-        int32_t at = -1;
-        for (size_t i = 0; i < indices.size(); ++i)
-            if (VhTestStr(VhProfileListMgr::Instance()->GetFileSpec(indices[i]).GetFileName()) ==
-                row.file)
-                at = int32_t(i);
+        const int32_t at = MgrRowOf(*model, row.file);
         ASSERT_GE(at, 0);
         SendToMgr(*model, VhProfileMgrAutoFilter, at);
         EXPECT_EQ(model->GetFilter().classChoice, row.classChoice);

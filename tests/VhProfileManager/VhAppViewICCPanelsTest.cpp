@@ -108,6 +108,19 @@ int32_t ViewICCChooserIndex(const VhViewICCFakeWindow& window, int32_t mode)
         }
     return -1;
 }
+
+// A new model on a profile of one raw tag of that many bytes, the tag open in the hex editor.
+VhAppViewICCWindow* ViewICCOpenRawTagInHexEdit(const VhViewICCFakeWindow& window, int32_t dataSize)
+{
+    const std::filesystem::path path = VhTestFolder() / "raw.icc";
+    VhViewICCWriteProfile(path, {VhViewICCRawTag("priv", dataSize)});
+    auto* model = new VhAppViewICCWindow("ICC View");
+    const int32_t handle = model->GetHandle();
+    VhViewICCSend(VhOpen, handle, 0, path.string());
+    VhViewICCSend(VhViewICCOpenTag, handle, 0);
+    VhViewICCSend(VhViewICCSetMode, handle, ViewICCChooserIndex(window, VhViewICCModeHexEdit));
+    return model;
+}
 } // namespace
 
 TEST(VhAppViewICCPanels, HexViewLinesOf16BytesUpTo1024AndOf32Above)
@@ -199,14 +212,9 @@ TEST(VhAppViewICCPanels, HexEditLinesBreakAfter80Digits)
     for (const HexEditLineRow& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const std::filesystem::path path = VhTestFolder() / "raw.icc";
-        VhViewICCWriteProfile(path, {VhViewICCRawTag("priv", row.dataSize)});
         VhViewICCFakeWindow window;
-        auto* model = new VhAppViewICCWindow("ICC View");
+        VhAppViewICCWindow* model = ViewICCOpenRawTagInHexEdit(window, row.dataSize);
         const int32_t handle = model->GetHandle();
-        VhViewICCSend(VhOpen, handle, 0, path.string());
-        VhViewICCSend(VhViewICCOpenTag, handle, 0);
-        VhViewICCSend(VhViewICCSetMode, handle, ViewICCChooserIndex(window, VhViewICCModeHexEdit));
         const VhUIRecorder::Message page = window.ui.messages.back();
         ASSERT_EQ(page.command, VhViewICCHexDump);
         EXPECT_NE(page.text.back(), '\n');
@@ -237,14 +245,9 @@ TEST(VhAppViewICCPanels, HexEditLinesBreakAfter80Digits)
         {"79 digits", head + digits.substr(0, 62) + "f", 32},
         {"81 digits over two lines", head + digits + "\nf", 33},
     };
-    const std::filesystem::path path = VhTestFolder() / "raw.icc";
-    VhViewICCWriteProfile(path, {VhViewICCRawTag("priv", 4)});
     VhViewICCFakeWindow window;
-    auto* model = new VhAppViewICCWindow("ICC View");
+    VhAppViewICCWindow* model = ViewICCOpenRawTagInHexEdit(window, 4);
     const int32_t handle = model->GetHandle();
-    VhViewICCSend(VhOpen, handle, 0, path.string());
-    VhViewICCSend(VhViewICCOpenTag, handle, 0);
-    VhViewICCSend(VhViewICCSetMode, handle, ViewICCChooserIndex(window, VhViewICCModeHexEdit));
     window.typed = true;
     for (const HexEditOddRow& row : odd)
     {
@@ -277,14 +280,9 @@ TEST(VhAppViewICCPanels, HexEditCommitOfShortAndRetypedTexts)
         {"nine bytes", "74657874 ffffffff ab", "text", {0xAB}},
         {"another type and two bytes", "6d667431 00000000 4142", "mft1", {0x41, 0x42}},
     };
-    const std::filesystem::path path = VhTestFolder() / "raw.icc";
-    VhViewICCWriteProfile(path, {VhViewICCRawTag("priv", 4)});
     VhViewICCFakeWindow window;
-    auto* model = new VhAppViewICCWindow("ICC View");
+    VhAppViewICCWindow* model = ViewICCOpenRawTagInHexEdit(window, 4);
     const int32_t handle = model->GetHandle();
-    VhViewICCSend(VhOpen, handle, 0, path.string());
-    VhViewICCSend(VhViewICCOpenTag, handle, 0);
-    VhViewICCSend(VhViewICCSetMode, handle, ViewICCChooserIndex(window, VhViewICCModeHexEdit));
     window.typed = true;
     for (const HexEditCommitRow& row : rows)
     {

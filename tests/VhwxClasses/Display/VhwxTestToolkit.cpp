@@ -99,6 +99,21 @@ bool VhwxSettleUntil(const std::function<bool()>& condition)
     return condition();
 }
 
+bool VhwxPlaced(const wxWindow* window)
+{
+    return window->IsShown() && !window->IsTopLevel() && window->GetSize().x > 0 &&
+           window->GetSize().y > 0;
+}
+
+int VhwxFirstControlTop(const wxWindow* window)
+{
+    int first = -1;
+    for (const wxWindow* control : window->GetChildren())
+        if (VhwxPlaced(control) && (first < 0 || control->GetPosition().y < first))
+            first = control->GetPosition().y;
+    return first;
+}
+
 void VhwxShowAndPaint(wxWindow* window)
 {
     if (!window) return;

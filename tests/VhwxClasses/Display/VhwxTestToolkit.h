@@ -37,6 +37,14 @@ void VhwxSettle();
 // seconds) so a lost event fails the test instead of hanging it. Returns the condition.
 bool VhwxSettleUntil(const std::function<bool()>& condition);
 
+// A tab's controls begin under its header: margins and a first row's centring inside its height
+// take this much at most.
+constexpr int kVhwxMostSpaceAboveATabsControls = 30;
+// The window is shown inside another with an area of its own.
+bool VhwxPlaced(const wxWindow* window);
+// The top of the highest placed control in the window, or -1 when there is none.
+int VhwxFirstControlTop(const wxWindow* window);
+
 // The program's pictures, as shipped.
 std::string VhwxProgramPicturesFolder();
 // Gives the folder an empty file of the name of each of the program's pictures it does not hold:

@@ -13,6 +13,7 @@
 #include "ProfileGeneralTabLayout.h"
 #include "ProfileWorkflowTabLayout.h"
 #include "ReprofilerParametersPageLayout.h"
+#include "VhwxTestToolkit.h"
 #include "ViewICCTextDumpLayout.h"
 
 #include <wx/panel.h>
@@ -30,9 +31,6 @@ struct Tab
     const char* name;
     VhLayoutBuilder builder;
 };
-
-// Margins and a first row's centring inside its height take this much at most.
-constexpr int kMostSpaceAboveATabsControls = 30;
 } // namespace
 
 // A notebook is as tall as its tallest tab: each tab, laid out far taller than it needs, still
@@ -61,11 +59,8 @@ TEST_F(TabPagesLayoutTest, EveryTabBeginsItsControlsUnderItsHeaderHoweverTallItI
         wxPanel* page = BuildPage(tab.builder, tab.name);
         const wxSize least = MinimumOf(page);
         LayOut(page, wxSize(std::max(least.x, kLarge.x), least.y + 1000));
-        int first = -1;
-        for (const wxWindow* control : page->GetChildren())
-            if (control->IsShown() && (first < 0 || control->GetPosition().y < first))
-                first = control->GetPosition().y;
+        const int first = VhwxFirstControlTop(page);
         EXPECT_GE(first, 0);
-        EXPECT_LE(first, kMostSpaceAboveATabsControls);
+        EXPECT_LE(first, kVhwxMostSpaceAboveATabsControls);
     }
 }

@@ -29,12 +29,6 @@ std::string Name(const wxWindow* window)
     return text.str();
 }
 
-bool Placed(const wxWindow* window)
-{
-    return window->IsShown() && !window->IsTopLevel() && window->GetSize().x > 0 &&
-           window->GetSize().y > 0;
-}
-
 // Every shown control of the window lies inside its parent (a scrolled parent's whole area) and
 // meets no shown sibling; a static box holds the controls of its group, so it is left out of
 // the second test.
@@ -52,7 +46,7 @@ void CheckPlacement(const wxWindow* parent, std::vector<std::string>& faults)
     const auto* shelf = dynamic_cast<const wxBookCtrlBase*>(parent);
     std::vector<const wxWindow*> children;
     for (const wxWindow* child : parent->GetChildren())
-        if (Placed(child) && (!shelf || child == shelf->GetCurrentPage()))
+        if (VhwxPlaced(child) && (!shelf || child == shelf->GetCurrentPage()))
             children.push_back(child);
     // Positions in a scrolled window are those of its visible part.
     wxPoint origin(0, 0);
@@ -74,9 +68,6 @@ void CheckPlacement(const wxWindow* parent, std::vector<std::string>& faults)
     }
 }
 
-// Margins and a first row's centring inside its height take this much at most.
-constexpr int kMostSpaceAboveATabsControls = 30;
-
 // Each tab of every notebook below the window in turn, with the check of the whole page.
 void CheckEveryTab(wxWindow* page, wxWindow* window, std::vector<std::string>& faults)
 {
@@ -91,11 +82,8 @@ void CheckEveryTab(wxWindow* page, wxWindow* window, std::vector<std::string>& f
                 std::vector<std::string> found;
                 CheckPlacement(page, found);
                 // A tab's controls begin under its header, not below a band of empty space.
-                int first = -1;
-                for (const wxWindow* control : book->GetPage(tab)->GetChildren())
-                    if (Placed(control) && (first < 0 || control->GetPosition().y < first))
-                        first = control->GetPosition().y;
-                if (first > kMostSpaceAboveATabsControls)
+                const int first = VhwxFirstControlTop(book->GetPage(tab));
+                if (first > kVhwxMostSpaceAboveATabsControls)
                     found.push_back(Name(book->GetPage(tab)) + " begins its controls at " +
                                     std::to_string(first));
                 for (const std::string& fault : found)
