@@ -140,16 +140,6 @@ VhICCProfilePrtr::~VhICCProfilePrtr()
     VhTrafo::ReleaseHeldQuietly(m_RefGamutTrafo);
 }
 
-void* VhICCProfilePrtr::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhICCProfilePrtr") ? this : VhICCProfile::CastTo(name);
-}
-
-const char* VhICCProfilePrtr::ClassName() const
-{
-    return "VhICCProfilePrtr";
-}
-
 void VhICCProfilePrtr::SetRefGamutTrafo(VhTrafo* trafo, bool adopt)
 {
     Store(m_RefGamutTrafo, trafo, adopt);

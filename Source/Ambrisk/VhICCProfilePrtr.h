@@ -59,8 +59,7 @@ public:
     VhICCProfilePrtr& operator=(const VhICCProfilePrtr&) = delete;
     ~VhICCProfilePrtr() override;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhICCProfilePrtr, VhICCProfile)
 
     void SetProfilerOptions(int32_t options) { m_ProfilerOptions = options; }
     int32_t GetProfilerOptions() const { return m_ProfilerOptions; }

@@ -41,17 +41,6 @@ VhAppGlobalsWindow::VhAppGlobalsWindow() : VhCommObject(0, true)
     SetPartner(GetHandle());
 }
 
-void* VhAppGlobalsWindow::CastTo(const char* name)
-{
-    if (VhStrEqual(name, "VhAppGlobalsWindow")) return this;
-    return VhCommObject::CastTo(name);
-}
-
-const char* VhAppGlobalsWindow::ClassName() const
-{
-    return "VhAppGlobalsWindow";
-}
-
 void VhAppGlobalsWindow::Start()
 {
     SendToUI(VhCommMessage(OpenGlobalsWindow, 0, GetHandle(), VhString(""), 0));

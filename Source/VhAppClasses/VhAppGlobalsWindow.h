@@ -10,8 +10,7 @@ class VhAppGlobalsWindow : public VhCommObject
 public:
     VhAppGlobalsWindow();
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhAppGlobalsWindow, VhCommObject)
     int32_t HandleMessage(const VhCommMessage& message) override;
 
     // Opens the window and sends the settings.

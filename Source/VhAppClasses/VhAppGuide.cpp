@@ -26,17 +26,6 @@ VhAppGuide::~VhAppGuide()
         if (VhAppPanel* panel = m_Panels.GetAt(i)) panel->Release();
 }
 
-void* VhAppGuide::CastTo(const char* name)
-{
-    if (VhStrEqual(name, "VhAppGuide")) return this;
-    return VhCommObject::CastTo(name);
-}
-
-const char* VhAppGuide::ClassName() const
-{
-    return "VhAppGuide";
-}
-
 void VhAppGuide::Start(int32_t openCommand)
 {
     SendToUI(VhCommMessage(openCommand, 0, GetHandle(), VhString(""), 0));

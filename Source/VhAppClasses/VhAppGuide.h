@@ -18,8 +18,7 @@ public:
     VhAppGuide();
     ~VhAppGuide() override;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhAppGuide, VhCommObject)
     int32_t HandleMessage(const VhCommMessage& message) override;
 
     // Opens the window with the open command, reads the settings, makes the panels and shows the

@@ -8,17 +8,6 @@ VhAppPanel::VhAppPanel(VhAppGuide* guide, int32_t partner, int32_t panelId, int3
     SendToUI(VhCommMessage(VhGuideEnablePanel, partner, panelId, VhString(""), 0));
 }
 
-void* VhAppPanel::CastTo(const char* name)
-{
-    if (VhStrEqual(name, "VhAppPanel")) return this;
-    return VhCommObject::CastTo(name);
-}
-
-const char* VhAppPanel::ClassName() const
-{
-    return "VhAppPanel";
-}
-
 void VhAppPanel::Activate()
 {
     SendToUI(VhCommMessage(m_PanelId, GetPartner(), m_PanelData, VhString(""), 0));

@@ -16,8 +16,7 @@ public:
     // Tells the user interface at once that a page with this id exists.
     VhAppPanel(VhAppGuide* guide, int32_t partner, int32_t panelId, int32_t panelData);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhAppPanel, VhCommObject)
 
     // Shows the page.
     virtual void Activate();

@@ -52,17 +52,6 @@ VhAppProfilingCheckPanel::VhAppProfilingCheckPanel(VhAppProfilingGuide* guide, V
 {
 }
 
-void* VhAppProfilingCheckPanel::CastTo(const char* name)
-{
-    if (VhStrEqual(name, "VhAppProfilingCheckPanel")) return this;
-    return VhAppProfilingPanel::CastTo(name);
-}
-
-const char* VhAppProfilingCheckPanel::ClassName() const
-{
-    return "VhAppProfilingCheckPanel";
-}
-
 void VhAppProfilingCheckPanel::Refresh()
 {
     SendText(TestReportCommand, VhProfileCheckReport(m_Job->profileSelection));

@@ -10,8 +10,7 @@ class VhAppProfilingCheckPanel : public VhAppProfilingPanel
 public:
     VhAppProfilingCheckPanel(VhAppProfilingGuide* guide, VhProfilingJob* job);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhAppProfilingCheckPanel, VhAppProfilingPanel)
     // Sends the report.
     void Refresh() override;
 };

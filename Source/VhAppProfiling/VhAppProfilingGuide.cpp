@@ -33,17 +33,6 @@ VhCommandRegistration g_GuideCommand(OpenProfilingGuide, &OpenGuide);
 
 VhAppProfilingGuide::VhAppProfilingGuide() : m_Seams(VhGetProfilingSeams()) {}
 
-void* VhAppProfilingGuide::CastTo(const char* name)
-{
-    if (VhStrEqual(name, "VhAppProfilingGuide")) return this;
-    return VhAppGuide::CastTo(name);
-}
-
-const char* VhAppProfilingGuide::ClassName() const
-{
-    return "VhAppProfilingGuide";
-}
-
 void VhAppProfilingGuide::CreatePanels()
 {
     AddPanel(new VhAppProfilingSelectTaskPanel(this, &m_Job));

@@ -25,8 +25,7 @@ public:
     // Takes the services installed for new guides.
     VhAppProfilingGuide();
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhAppProfilingGuide, VhAppGuide)
 
     void CreatePanels() override;
     // The base buttons, then the tabs of the first, current, previous and next page.

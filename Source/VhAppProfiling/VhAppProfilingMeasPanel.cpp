@@ -46,17 +46,6 @@ VhAppProfilingMeasPanel::VhAppProfilingMeasPanel(VhAppProfilingGuide* guide, VhP
 {
 }
 
-void* VhAppProfilingMeasPanel::CastTo(const char* name)
-{
-    if (VhStrEqual(name, "VhAppProfilingMeasPanel")) return this;
-    return VhAppProfilingPanel::CastTo(name);
-}
-
-const char* VhAppProfilingMeasPanel::ClassName() const
-{
-    return "VhAppProfilingMeasPanel";
-}
-
 void VhAppProfilingMeasPanel::Activate()
 {
     if (!m_Active)

@@ -10,8 +10,7 @@ class VhAppProfilingMeasPanel : public VhAppProfilingPanel
 public:
     VhAppProfilingMeasPanel(VhAppProfilingGuide* guide, VhProfilingJob* job);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhAppProfilingMeasPanel, VhAppProfilingPanel)
     int32_t HandleMessage(const VhCommMessage& message) override;
     // Opens the measurement window of the current device; VhMeasDeviceNotFound without one.
     void Activate() override;

@@ -9,17 +9,6 @@ VhAppProfilingPanel::VhAppProfilingPanel(VhAppProfilingGuide* guide, int32_t pan
 {
 }
 
-void* VhAppProfilingPanel::CastTo(const char* name)
-{
-    if (VhStrEqual(name, "VhAppProfilingPanel")) return this;
-    return VhAppPanel::CastTo(name);
-}
-
-const char* VhAppProfilingPanel::ClassName() const
-{
-    return "VhAppProfilingPanel";
-}
-
 void VhAppProfilingPanel::Activate()
 {
     VhAppPanel::Activate();

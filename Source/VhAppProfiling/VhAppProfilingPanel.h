@@ -14,8 +14,7 @@ class VhAppProfilingPanel : public VhAppPanel
 public:
     VhAppProfilingPanel(VhAppProfilingGuide* guide, int32_t panelId, VhProfilingJob* job);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhAppProfilingPanel, VhAppPanel)
     // The page's show command, then its lists and values.
     void Activate() override;
     // Sends the page's lists and values.

@@ -34,17 +34,6 @@ VhAppProfilingSavePanel::VhAppProfilingSavePanel(VhAppProfilingGuide* guide, VhP
 {
 }
 
-void* VhAppProfilingSavePanel::CastTo(const char* name)
-{
-    if (VhStrEqual(name, "VhAppProfilingSavePanel")) return this;
-    return VhAppProfilingPanel::CastTo(name);
-}
-
-const char* VhAppProfilingSavePanel::ClassName() const
-{
-    return "VhAppProfilingSavePanel";
-}
-
 void VhAppProfilingSavePanel::Activate()
 {
     const VhDateTime now = Seams().Now();

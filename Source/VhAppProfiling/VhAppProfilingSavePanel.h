@@ -12,8 +12,7 @@ class VhAppProfilingSavePanel : public VhAppProfilingPanel
 public:
     VhAppProfilingSavePanel(VhAppProfilingGuide* guide, VhProfilingJob* job);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhAppProfilingSavePanel, VhAppProfilingPanel)
     int32_t HandleMessage(const VhCommMessage& message) override;
     // Names the output profile by the data file, the colour type and the time.
     void Activate() override;

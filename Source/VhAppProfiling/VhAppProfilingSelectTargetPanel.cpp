@@ -43,17 +43,6 @@ VhAppProfilingSelectTargetPanel::VhAppProfilingSelectTargetPanel(VhAppProfilingG
     m_SampleFrame.Bind(guide->GetHandle(), VhProfilingSetSampleData, 0);
 }
 
-void* VhAppProfilingSelectTargetPanel::CastTo(const char* name)
-{
-    if (VhStrEqual(name, "VhAppProfilingSelectTargetPanel")) return this;
-    return VhAppProfilingPanel::CastTo(name);
-}
-
-const char* VhAppProfilingSelectTargetPanel::ClassName() const
-{
-    return "VhAppProfilingSelectTargetPanel";
-}
-
 void VhAppProfilingSelectTargetPanel::Activate()
 {
     VhAppPanel::Activate();

@@ -12,8 +12,7 @@ class VhAppProfilingSelectTargetPanel : public VhAppProfilingPanel
 public:
     VhAppProfilingSelectTargetPanel(VhAppProfilingGuide* guide, VhProfilingJob* job);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhAppProfilingSelectTargetPanel, VhAppProfilingPanel)
     int32_t HandleMessage(const VhCommMessage& message) override;
     void Activate() override;
     // The chart list, the measurement list and the measuring switch.

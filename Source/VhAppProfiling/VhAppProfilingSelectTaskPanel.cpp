@@ -27,17 +27,6 @@ VhAppProfilingSelectTaskPanel::VhAppProfilingSelectTaskPanel(VhAppProfilingGuide
 {
 }
 
-void* VhAppProfilingSelectTaskPanel::CastTo(const char* name)
-{
-    if (VhStrEqual(name, "VhAppProfilingSelectTaskPanel")) return this;
-    return VhAppProfilingPanel::CastTo(name);
-}
-
-const char* VhAppProfilingSelectTaskPanel::ClassName() const
-{
-    return "VhAppProfilingSelectTaskPanel";
-}
-
 void VhAppProfilingSelectTaskPanel::Activate()
 {
     VhAppPanel::Activate();

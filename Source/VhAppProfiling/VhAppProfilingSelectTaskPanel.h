@@ -10,8 +10,7 @@ class VhAppProfilingSelectTaskPanel : public VhAppProfilingPanel
 public:
     VhAppProfilingSelectTaskPanel(VhAppProfilingGuide* guide, VhProfilingJob* job);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhAppProfilingSelectTaskPanel, VhAppProfilingPanel)
     int32_t HandleMessage(const VhCommMessage& message) override;
     // The first time, the installed profiles of the program are listed.
     void Activate() override;

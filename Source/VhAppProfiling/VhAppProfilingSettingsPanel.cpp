@@ -82,17 +82,6 @@ VhAppProfilingSettingsPanel::VhAppProfilingSettingsPanel(VhAppProfilingGuide* gu
 {
 }
 
-void* VhAppProfilingSettingsPanel::CastTo(const char* name)
-{
-    if (VhStrEqual(name, "VhAppProfilingSettingsPanel")) return this;
-    return VhAppProfilingPanel::CastTo(name);
-}
-
-const char* VhAppProfilingSettingsPanel::ClassName() const
-{
-    return "VhAppProfilingSettingsPanel";
-}
-
 void VhAppProfilingSettingsPanel::Activate()
 {
     SendText(VhProfilingSetProfileType, VhString(VhProfileTypeName(m_Job->profileType)),

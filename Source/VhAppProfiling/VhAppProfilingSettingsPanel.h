@@ -12,8 +12,7 @@ class VhAppProfilingSettingsPanel : public VhAppProfilingPanel
 public:
     VhAppProfilingSettingsPanel(VhAppProfilingGuide* guide, VhProfilingJob* job);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhAppProfilingSettingsPanel, VhAppProfilingPanel)
     int32_t HandleMessage(const VhCommMessage& message) override;
     // The profile type, the show command, then the controls.
     void Activate() override;

@@ -56,17 +56,6 @@ VhAppProfilingTaskMgr::~VhAppProfilingTaskMgr()
     if (m_Model) m_Model->Release();
 }
 
-void* VhAppProfilingTaskMgr::CastTo(const char* name)
-{
-    if (VhStrEqual(name, "VhAppProfilingTaskMgr")) return this;
-    return VhCommObject::CastTo(name);
-}
-
-const char* VhAppProfilingTaskMgr::ClassName() const
-{
-    return "VhAppProfilingTaskMgr";
-}
-
 void VhAppProfilingTaskMgr::DropModel()
 {
     if (!m_Model) return;

@@ -32,8 +32,7 @@ public:
     VhAppProfilingTaskMgr();
     ~VhAppProfilingTaskMgr() override;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhAppProfilingTaskMgr, VhCommObject)
     int32_t HandleMessage(const VhCommMessage& message) override;
 
     VhCommObject* GetModel() const { return m_Model; }

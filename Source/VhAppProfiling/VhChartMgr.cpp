@@ -25,17 +25,6 @@ VhChartMgr::VhChartMgr()
     m_Records.SetGrowthStep(GrowthStep);
 }
 
-void* VhChartMgr::CastTo(const char* name)
-{
-    if (VhStrEqual(name, "VhChartMgr")) return this;
-    return VhObject::CastTo(name);
-}
-
-const char* VhChartMgr::ClassName() const
-{
-    return "VhChartMgr";
-}
-
 void VhChartMgr::Load(const VhString& folder)
 {
     m_Folder = folder;

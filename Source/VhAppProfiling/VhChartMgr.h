@@ -25,8 +25,7 @@ class VhChartMgr : public VhObject
 public:
     VhChartMgr();
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhChartMgr, VhObject)
 
     // Lists every file the resource manager knows in the folder.
     virtual void Load(const VhString& folder);

@@ -6,16 +6,6 @@
 
 VhConvertRGBExToCMYExTrafo::VhConvertRGBExToCMYExTrafo(VhColorType type) : m_Type(type) {}
 
-void* VhConvertRGBExToCMYExTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhConvertRGBExToCMYExTrafo") ? this : VhColorTypeTrafo::CastTo(name);
-}
-
-const char* VhConvertRGBExToCMYExTrafo::ClassName() const
-{
-    return "VhConvertRGBExToCMYExTrafo";
-}
-
 VhColorType VhConvertRGBExToCMYExTrafo::GetSrcType() const
 {
     return m_Type;

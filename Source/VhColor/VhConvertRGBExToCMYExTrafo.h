@@ -13,8 +13,7 @@ class VhConvertRGBExToCMYExTrafo : public VhColorTypeTrafo
 public:
     explicit VhConvertRGBExToCMYExTrafo(VhColorType type);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhConvertRGBExToCMYExTrafo, VhColorTypeTrafo)
     VhColorType GetSrcType() const override;
     VhColorType GetDstType(VhColorType srcType) const override;
     VhVector Apply(const VhVector& in) override;

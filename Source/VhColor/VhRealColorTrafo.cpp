@@ -59,16 +59,6 @@ const VhMatrix& DaylightLocus()
 
 VhRealColorTrafo::VhRealColorTrafo() : m_Locus(DaylightLocus()) {}
 
-void* VhRealColorTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhRealColorTrafo") ? this : VhColorTypeTrafo::CastTo(name);
-}
-
-const char* VhRealColorTrafo::ClassName() const
-{
-    return "VhRealColorTrafo";
-}
-
 VhColorType VhRealColorTrafo::GetSrcType() const
 {
     return 0;

@@ -13,8 +13,7 @@ class VhRealColorTrafo : public VhColorTypeTrafo
 public:
     VhRealColorTrafo();
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhRealColorTrafo, VhColorTypeTrafo)
     VhColorType GetSrcType() const override;
     VhColorType GetDstType(VhColorType srcType) const override;
     // A real colour comes back unchanged; any other at most 1/1024 of its way to the neutral

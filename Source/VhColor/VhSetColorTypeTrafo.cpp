@@ -12,16 +12,6 @@ VhSetColorTypeTrafo::VhSetColorTypeTrafo(VhColorType srcType, VhColorType dstTyp
 {
 }
 
-void* VhSetColorTypeTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhSetColorTypeTrafo") ? this : VhTrafo::CastTo(name);
-}
-
-const char* VhSetColorTypeTrafo::ClassName() const
-{
-    return "VhSetColorTypeTrafo";
-}
-
 int32_t VhSetColorTypeTrafo::GetSrcDim() const
 {
     return VhColorTypeChannels(m_SrcType);

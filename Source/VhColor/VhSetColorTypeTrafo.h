@@ -11,8 +11,7 @@ class VhSetColorTypeTrafo : public VhTrafo
 public:
     VhSetColorTypeTrafo(VhColorType srcType, VhColorType dstType);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhSetColorTypeTrafo, VhTrafo)
     int32_t GetSrcDim() const override;
     // The destination type's channels; srcDim when that type has none.
     int32_t GetDstDim(int32_t srcDim) const override;

@@ -9,16 +9,6 @@ VhColorLinearization::VhColorLinearization(VhColorType type)
     SetColorType(type);
 }
 
-void* VhColorLinearization::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhColorLinearization") ? this : VhVectorLinearization::CastTo(name);
-}
-
-const char* VhColorLinearization::ClassName() const
-{
-    return "VhColorLinearization";
-}
-
 VhColorType VhColorLinearization::GetSrcType() const
 {
     return m_ColorType;

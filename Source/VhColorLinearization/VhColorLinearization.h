@@ -14,8 +14,7 @@ public:
     VhColorLinearization(const VhColorLinearization& other) = default;
     VhColorLinearization& operator=(const VhColorLinearization& other) = default;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhColorLinearization, VhVectorLinearization)
     VhColorType GetSrcType() const override;
     VhColorType GetDstType(VhColorType srcType) const override;
     VhVector ApplyForward(const VhVector& in) override;

@@ -82,16 +82,6 @@ VhInkLimitTrafo::VhInkLimitTrafo(double totalLimit, const VhVector& inkMax)
     Unprepare();
 }
 
-void* VhInkLimitTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhInkLimitTrafo") ? this : VhColorTrafo::CastTo(name);
-}
-
-const char* VhInkLimitTrafo::ClassName() const
-{
-    return "VhInkLimitTrafo";
-}
-
 void VhInkLimitTrafo::SetTotalLimit(double total)
 {
     if (total <= 0.0)
@@ -235,16 +225,6 @@ VhScaledInkLimitTrafo::VhScaledInkLimitTrafo(double totalLimit)
 {
 }
 
-void* VhScaledInkLimitTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhScaledInkLimitTrafo") ? this : VhInkLimitTrafo::CastTo(name);
-}
-
-const char* VhScaledInkLimitTrafo::ClassName() const
-{
-    return "VhScaledInkLimitTrafo";
-}
-
 void VhScaledInkLimitTrafo::SetColorType(VhColorType type)
 {
     if (type == GetPreparedType()) return;
@@ -328,16 +308,6 @@ VhVector& VhScaledInkLimitTrafo::LimitInk(VhVector& out, const VhVector& in)
 VhInkLimitExTrafo::VhInkLimitExTrafo(double totalLimit, const VhVector& inkMax)
     : VhInkLimitTrafo(totalLimit, inkMax)
 {
-}
-
-void* VhInkLimitExTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhInkLimitExTrafo") ? this : VhInkLimitTrafo::CastTo(name);
-}
-
-const char* VhInkLimitExTrafo::ClassName() const
-{
-    return "VhInkLimitExTrafo";
 }
 
 VhVector VhInkLimitExTrafo::Apply(const VhVector& in)

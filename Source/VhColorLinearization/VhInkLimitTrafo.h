@@ -24,8 +24,7 @@ public:
     // Pass 400 and an empty vector for no limits.
     VhInkLimitTrafo(double totalLimit, const VhVector& inkMax);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhInkLimitTrafo, VhColorTrafo)
     VhVector Apply(const VhVector& in) override;
 
     // The three limits in their fixed order, on a colour of the prepared type.
@@ -74,8 +73,7 @@ public:
 
     explicit VhScaledInkLimitTrafo(double totalLimit);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhScaledInkLimitTrafo, VhInkLimitTrafo)
     VhVector& LimitInk(VhVector& out, const VhVector& in) override;
     void SetColorType(VhColorType type) override;
 
@@ -90,8 +88,7 @@ class VhInkLimitExTrafo : public VhInkLimitTrafo
 public:
     VhInkLimitExTrafo(double totalLimit, const VhVector& inkMax);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhInkLimitExTrafo, VhInkLimitTrafo)
     VhVector Apply(const VhVector& in) override;
 };
 

@@ -12,16 +12,6 @@ VhLevelsTrafo::VhLevelsTrafo(int32_t levels, int32_t mode) : m_Mode(mode), m_Lev
         VH_THROW_MSG(VhArgErr, VhString::Format("levels mode %d (0 to 2)", mode).CStr());
 }
 
-void* VhLevelsTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhLevelsTrafo") ? this : VhTrafo::CastTo(name);
-}
-
-const char* VhLevelsTrafo::ClassName() const
-{
-    return "VhLevelsTrafo";
-}
-
 VhVector VhLevelsTrafo::Apply(const VhVector& in)
 {
     const VhColorType type = in.GetType();

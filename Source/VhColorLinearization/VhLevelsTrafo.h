@@ -12,8 +12,7 @@ public:
     // A mode outside 0..2 is VhArgErr.
     VhLevelsTrafo(int32_t levels, int32_t mode);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhLevelsTrafo, VhTrafo)
     // A colour of no known type passes unchanged.
     VhVector Apply(const VhVector& in) override;
 

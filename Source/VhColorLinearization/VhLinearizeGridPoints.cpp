@@ -117,16 +117,6 @@ VhLinearizeGridPoints::VhLinearizeGridPoints(int32_t gridSize, VhColorType srcTy
     SetupGridPoints(gridSize, srcType, dstType);
 }
 
-void* VhLinearizeGridPoints::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhLinearizeGridPoints") ? this : VhTrafo::CastTo(name);
-}
-
-const char* VhLinearizeGridPoints::ClassName() const
-{
-    return "VhLinearizeGridPoints";
-}
-
 int32_t VhLinearizeGridPoints::GetSrcDim() const
 {
     return VhColorTypeChannels(m_ColorType);
@@ -301,16 +291,6 @@ VhDeLinearizeGridPoints::VhDeLinearizeGridPoints(int32_t gridSize, VhColorType s
                                                  VhColorType dstType)
     : VhLinearizeGridPoints(gridSize, srcType, dstType)
 {
-}
-
-void* VhDeLinearizeGridPoints::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhDeLinearizeGridPoints") ? this : VhLinearizeGridPoints::CastTo(name);
-}
-
-const char* VhDeLinearizeGridPoints::ClassName() const
-{
-    return "VhDeLinearizeGridPoints";
 }
 
 VhVector VhDeLinearizeGridPoints::Apply(const VhVector& in)

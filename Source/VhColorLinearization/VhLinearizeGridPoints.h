@@ -18,8 +18,7 @@ public:
     VhLinearizeGridPoints() = default;
     VhLinearizeGridPoints(int32_t gridSize, VhColorType srcType, VhColorType dstType);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhLinearizeGridPoints, VhTrafo)
     int32_t GetSrcDim() const override;
     int32_t GetDstDim(int32_t srcDim) const override;
     VhColorType GetSrcType() const override;
@@ -67,8 +66,7 @@ class VhDeLinearizeGridPoints : public VhLinearizeGridPoints
 public:
     VhDeLinearizeGridPoints(int32_t gridSize, VhColorType srcType, VhColorType dstType);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhDeLinearizeGridPoints, VhLinearizeGridPoints)
     VhVector Apply(const VhVector& in) override;
 };
 

@@ -13,16 +13,6 @@ const char* VhCastBase::ClassName() const
     return "VhCastBase";
 }
 
-void* VhObject::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhObject") ? this : VhCastBase::CastTo(name);
-}
-
-const char* VhObject::ClassName() const
-{
-    return "VhObject";
-}
-
 int32_t VhObject::GetRefCount() const
 {
     return m_RefCount.load(std::memory_order_relaxed);

@@ -5,6 +5,17 @@
 #include <atomic>
 #include <cstdint>
 
+VH_EXPORT bool VhStrEqual(const char* a, const char* b);
+
+// Inside a class body: the class answers queries for its own name and passes every other name to
+// Base, its direct base, so a query finds the object's class and every class above it.
+#define VH_CAST_CLASS(Class, Base)                                                                 \
+    void* CastTo(const char* name) override                                                        \
+    {                                                                                              \
+        return VhStrEqual(name, #Class) ? this : Base::CastTo(name);                               \
+    }                                                                                              \
+    const char* ClassName() const override { return #Class; }
+
 // Root of every engine class: run-time class queries by class name.
 class VH_EXPORT VhCastBase
 {
@@ -24,8 +35,7 @@ public:
     VhObject& operator=(const VhObject&) { return *this; }
     ~VhObject() override { m_RefCount.store(0, std::memory_order_relaxed); }
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhObject, VhCastBase)
     virtual int32_t GetRefCount() const;
     virtual void Retain();
     virtual void Release();
@@ -33,8 +43,6 @@ public:
 private:
     std::atomic<int32_t> m_RefCount{1};
 };
-
-VH_EXPORT bool VhStrEqual(const char* a, const char* b);
 
 // Locked read-modify-write on counts shared between threads; both return the new value.
 VH_EXPORT int32_t VhAtomicIncrement(int32_t* counter);

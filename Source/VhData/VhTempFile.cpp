@@ -31,17 +31,6 @@ VhTempFile::~VhTempFile()
     }
 }
 
-void* VhTempFile::CastTo(const char* name)
-{
-    if (VhStrEqual(name, "VhTempFile")) return this;
-    return VhFile::CastTo(name);
-}
-
-const char* VhTempFile::ClassName() const
-{
-    return "VhTempFile";
-}
-
 void VhTempFile::Open(int32_t mode, bool textMode, bool throwOnError)
 {
     m_LimitReached = false;

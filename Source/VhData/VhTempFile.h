@@ -15,8 +15,7 @@ public:
     VhTempFile(const VhFileSpec& spec, int32_t mode, int64_t readLimit = -1);
     ~VhTempFile() override;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhTempFile, VhFile)
 
     // Reading stops at the limit: the read that reaches it closes the handle (the mode stays) and
     // later reads deliver 0 bytes until a seek moves back or the file is opened again.

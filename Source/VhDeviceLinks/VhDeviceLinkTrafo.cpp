@@ -190,17 +190,6 @@ VhDeviceLinkTrafo& VhDeviceLinkTrafo::operator=(const VhDeviceLinkTrafo& other)
     return *this;
 }
 
-void* VhDeviceLinkTrafo::CastTo(const char* name)
-{
-    if (VhStrEqual(name, "VhDeviceLinkTrafo")) return this;
-    return VhColorTypeTrafo::CastTo(name);
-}
-
-const char* VhDeviceLinkTrafo::ClassName() const
-{
-    return "VhDeviceLinkTrafo";
-}
-
 VhColorType VhDeviceLinkTrafo::GetSrcType() const
 {
     return m_Chain.GetSrcType();

@@ -37,8 +37,7 @@ public:
     VhDeviceLinkTrafo& operator=(const VhDeviceLinkTrafo& other);
     ~VhDeviceLinkTrafo() override;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhDeviceLinkTrafo, VhColorTypeTrafo)
     VhColorType GetSrcType() const override;
     VhColorType GetDstType(VhColorType srcType) const override;
     // Builds first when the chain is empty.

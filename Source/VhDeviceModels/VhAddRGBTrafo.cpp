@@ -75,31 +75,11 @@ VhVector Clipped(const VhVector& in, double low, double high)
 }
 } // namespace
 
-void* VhRGBXYZTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhRGBXYZTrafo") ? this : VhObject::CastTo(name);
-}
-
-const char* VhRGBXYZTrafo::ClassName() const
-{
-    return "VhRGBXYZTrafo";
-}
-
 VhRGBXYZMatrixOffsetTrafo::VhRGBXYZMatrixOffsetTrafo()
     : m_Matrix(3, 3), m_Inverse(3, 3), m_Black(XYZ(0, 0, 0)), m_White(VhD50XYZ())
 {
     m_Matrix.SetIdentity();
     m_Inverse.SetIdentity();
-}
-
-void* VhRGBXYZMatrixOffsetTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhRGBXYZMatrixOffsetTrafo") ? this : VhRGBXYZTrafo::CastTo(name);
-}
-
-const char* VhRGBXYZMatrixOffsetTrafo::ClassName() const
-{
-    return "VhRGBXYZMatrixOffsetTrafo";
 }
 
 void VhRGBXYZMatrixOffsetTrafo::Init(const VhMatrix& device, const VhMatrix& xyz)
@@ -173,17 +153,6 @@ VhMatrix& VhRGBXYZMatrixOffsetTrafo::GetInverseMatrix(VhMatrix& out) const
 
 VhRGBXYZMatrixBPCTrafo::VhRGBXYZMatrixBPCTrafo() : m_ModelBlack(XYZ(0, 0, 0)) {}
 
-void* VhRGBXYZMatrixBPCTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhRGBXYZMatrixBPCTrafo") ? this
-                                                      : VhRGBXYZMatrixOffsetTrafo::CastTo(name);
-}
-
-const char* VhRGBXYZMatrixBPCTrafo::ClassName() const
-{
-    return "VhRGBXYZMatrixBPCTrafo";
-}
-
 void VhRGBXYZMatrixBPCTrafo::Init(const VhMatrix& device, const VhMatrix& xyz)
 {
     VhVector red, green, blue;
@@ -229,16 +198,6 @@ VhRGBXYZBaseTrafo::VhRGBXYZBaseTrafo(VhColorType srcType, VhColorType dstType)
 VhRGBXYZBaseTrafo::~VhRGBXYZBaseTrafo()
 {
     ReleaseHeldQuietly(m_Model);
-}
-
-void* VhRGBXYZBaseTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhRGBXYZBaseTrafo") ? this : VhColorTrafo::CastTo(name);
-}
-
-const char* VhRGBXYZBaseTrafo::ClassName() const
-{
-    return "VhRGBXYZBaseTrafo";
 }
 
 VhColorType VhRGBXYZBaseTrafo::GetDstType(VhColorType srcType) const
@@ -426,31 +385,11 @@ VhRGBXYZMatrixTrafo::VhRGBXYZMatrixTrafo(VhColorType srcType, VhColorType dstTyp
     SetModel(new VhRGBXYZMatrixBPCTrafo(), true);
 }
 
-void* VhRGBXYZMatrixTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhRGBXYZMatrixTrafo") ? this : VhRGBXYZBaseTrafo::CastTo(name);
-}
-
-const char* VhRGBXYZMatrixTrafo::ClassName() const
-{
-    return "VhRGBXYZMatrixTrafo";
-}
-
 VhRGBXYZCurveTrafo::VhRGBXYZCurveTrafo(VhColorType srcType, VhColorType dstType)
     : VhRGBXYZMatrixTrafo(srcType, dstType), m_Curves(VhColorTypeRGB)
 {
     for (int32_t i = 0; i < 3; ++i)
         m_Curves.GetCurve(i).SetCurveCode(2.0);
-}
-
-void* VhRGBXYZCurveTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhRGBXYZCurveTrafo") ? this : VhRGBXYZMatrixTrafo::CastTo(name);
-}
-
-const char* VhRGBXYZCurveTrafo::ClassName() const
-{
-    return "VhRGBXYZCurveTrafo";
 }
 
 VhVector& VhRGBXYZCurveTrafo::RGBToXYZ(VhVector& out, const VhVector& rgb)
@@ -571,12 +510,3 @@ VhStandardRGBTrafo::VhStandardRGBTrafo(VhColorType srcType, VhColorType dstType,
         m_Curves.GetCurve(i).SetCurveCode(row.curve);
 }
 
-void* VhStandardRGBTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhStandardRGBTrafo") ? this : VhRGBXYZCurveTrafo::CastTo(name);
-}
-
-const char* VhStandardRGBTrafo::ClassName() const
-{
-    return "VhStandardRGBTrafo";
-}

@@ -16,8 +16,7 @@
 class VhRGBXYZTrafo : public VhObject
 {
 public:
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhRGBXYZTrafo, VhObject)
 
     // Two 3 x n matrices of matching columns; other shapes are VhDimMismatch.
     virtual void Init(const VhMatrix& device, const VhMatrix& xyz) = 0;
@@ -33,8 +32,7 @@ class VhRGBXYZMatrixOffsetTrafo : public VhRGBXYZTrafo
 public:
     VhRGBXYZMatrixOffsetTrafo();
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhRGBXYZMatrixOffsetTrafo, VhRGBXYZTrafo)
 
     // The columns nearest to red, green, blue and black give R, G, B and K; W = R + G + B - 2K.
     void Init(const VhMatrix& device, const VhMatrix& xyz) override;
@@ -67,8 +65,7 @@ class VhRGBXYZMatrixBPCTrafo : public VhRGBXYZMatrixOffsetTrafo
 public:
     VhRGBXYZMatrixBPCTrafo();
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhRGBXYZMatrixBPCTrafo, VhRGBXYZMatrixOffsetTrafo)
 
     // A white of X + Y + Z 0 is VhDivZero.
     void Init(const VhMatrix& device, const VhMatrix& xyz) override;
@@ -91,8 +88,7 @@ public:
     VhRGBXYZBaseTrafo(VhColorType srcType, VhColorType dstType);
     ~VhRGBXYZBaseTrafo() override;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhRGBXYZBaseTrafo, VhColorTrafo)
     VhColorType GetDstType(VhColorType srcType) const override;
     VhVector& ConvertColor(VhVector& out, VhColorType type, const VhVector& in) override;
     // Without a model VhUndefProc.
@@ -146,8 +142,7 @@ class VhRGBXYZMatrixTrafo : public VhRGBXYZBaseTrafo
 public:
     VhRGBXYZMatrixTrafo(VhColorType srcType, VhColorType dstType);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhRGBXYZMatrixTrafo, VhRGBXYZBaseTrafo)
 };
 
 // Adds one tone curve per channel in front of the matrix (gamma 2.0 each when built).
@@ -156,8 +151,7 @@ class VhRGBXYZCurveTrafo : public VhRGBXYZMatrixTrafo
 public:
     VhRGBXYZCurveTrafo(VhColorType srcType, VhColorType dstType);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhRGBXYZCurveTrafo, VhRGBXYZMatrixTrafo)
     VhVector& RGBToXYZ(VhVector& out, const VhVector& rgb) override;
     VhVector& XYZToRGB(VhVector& out, const VhVector& xyz) override;
 
@@ -186,6 +180,5 @@ public:
     // Any other space is VhArgErr.
     VhStandardRGBTrafo(VhColorType srcType, VhColorType dstType, int32_t space);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhStandardRGBTrafo, VhRGBXYZCurveTrafo)
 };

@@ -51,16 +51,6 @@ VhVector FullChannels(VhColorType type, std::initializer_list<int32_t> channels)
 }
 } // namespace
 
-void* VhCIESeparationBase::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhCIESeparationBase") ? this : VhColorTypeTrafo::CastTo(name);
-}
-
-const char* VhCIESeparationBase::ClassName() const
-{
-    return "VhCIESeparationBase";
-}
-
 VhColorType VhCIESeparationBase::GetSrcType() const
 {
     return 0;
@@ -152,16 +142,6 @@ double VhCIESeparationBase::BlackOf(double lightness, double chroma2) const
 
 VhCIESeparation1::VhCIESeparation1() : m_Interpolation(InterpolationWidth) {}
 
-void* VhCIESeparation1::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhCIESeparation1") ? this : VhCIESeparationBase::CastTo(name);
-}
-
-const char* VhCIESeparation1::ClassName() const
-{
-    return "VhCIESeparation1";
-}
-
 void VhCIESeparation1::SetDeviceTrafo(VhTrafo* trafo)
 {
     if (trafo && trafo->GetSrcDim() < 4)
@@ -234,16 +214,6 @@ VhVector VhCIESeparation1::Apply(const VhVector& in)
         out.GetValueRef(i) = v;
     }
     return Linearize(out);
-}
-
-void* VhCIESeparation2::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhCIESeparation2") ? this : VhCIESeparationBase::CastTo(name);
-}
-
-const char* VhCIESeparation2::ClassName() const
-{
-    return "VhCIESeparation2";
 }
 
 void VhCIESeparation2::SetDeviceTrafo(VhTrafo* trafo)
@@ -343,16 +313,6 @@ VhVector VhCIESeparation2::Apply(const VhVector& in)
     return Linearize(out);
 }
 
-void* VhCIESeparation3::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhCIESeparation3") ? this : VhCIESeparationBase::CastTo(name);
-}
-
-const char* VhCIESeparation3::ClassName() const
-{
-    return "VhCIESeparation3";
-}
-
 void VhCIESeparation3::SetDeviceTrafo(VhTrafo* trafo)
 {
     VhCIESeparationBase::SetDeviceTrafo(trafo);
@@ -422,16 +382,6 @@ VhCIESeparation::VhCIESeparation(int32_t method)
     else
         object = new VhCIESeparation2;
     m_Method = VhObjectPtr<VhCIESeparationBase>(object, true);
-}
-
-void* VhCIESeparation::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhCIESeparation") ? this : VhColorTypeTrafo::CastTo(name);
-}
-
-const char* VhCIESeparation::ClassName() const
-{
-    return "VhCIESeparation";
 }
 
 VhColorType VhCIESeparation::GetSrcType() const

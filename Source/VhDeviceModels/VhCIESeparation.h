@@ -16,8 +16,7 @@
 class VhCIESeparationBase : public VhColorTypeTrafo
 {
 public:
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhCIESeparationBase, VhColorTypeTrafo)
     VhColorType GetSrcType() const override;
     VhColorType GetDstType(VhColorType srcType) const override;
     // The input copied; the methods override it.
@@ -60,8 +59,7 @@ class VhCIESeparation1 : public VhCIESeparationBase
 {
 public:
     VhCIESeparation1();
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhCIESeparation1, VhCIESeparationBase)
     VhVector Apply(const VhVector& in) override;
     // Fewer than four device channels is VhArgErr.
     void SetDeviceTrafo(VhTrafo* trafo) override;
@@ -76,8 +74,7 @@ private:
 class VhCIESeparation2 : public VhCIESeparationBase
 {
 public:
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhCIESeparation2, VhCIESeparationBase)
     VhVector Apply(const VhVector& in) override;
     void SetDeviceTrafo(VhTrafo* trafo) override;
 
@@ -92,8 +89,7 @@ private:
 class VhCIESeparation3 : public VhCIESeparationBase
 {
 public:
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhCIESeparation3, VhCIESeparationBase)
     VhVector Apply(const VhVector& in) override;
     void SetDeviceTrafo(VhTrafo* trafo) override;
 };
@@ -103,8 +99,7 @@ class VhCIESeparation : public VhColorTypeTrafo
 {
 public:
     explicit VhCIESeparation(int32_t method);
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhCIESeparation, VhColorTypeTrafo)
     VhColorType GetSrcType() const override;
     VhColorType GetDstType(VhColorType srcType) const override;
     VhVector Apply(const VhVector& in) override;

@@ -25,16 +25,6 @@ VhVector SolidThrough(VhTrafo& model, int32_t channel)
 }
 } // namespace
 
-void* VhColorOrderTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhColorOrderTrafo") ? this : VhChannelOrderTrafo::CastTo(name);
-}
-
-const char* VhColorOrderTrafo::ClassName() const
-{
-    return "VhColorOrderTrafo";
-}
-
 void VhColorOrderTrafo::SetCMYKOrder(int32_t cyan, int32_t magenta, int32_t yellow, int32_t black)
 {
     const int32_t roles[4] = {cyan, magenta, yellow, black};

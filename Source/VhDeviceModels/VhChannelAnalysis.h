@@ -15,8 +15,7 @@ class VhColorOrderTrafo : public VhChannelOrderTrafo
 public:
     VhColorOrderTrafo() = default;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhColorOrderTrafo, VhChannelOrderTrafo)
 
     // The device channels of cyan, magenta, yellow and black, negative for a role without one;
     // the remaining channels follow in increasing order. An identity order leaves the table

@@ -167,16 +167,6 @@ std::unique_ptr<VhLutTrafo> VhColorLutTrafo::CopyForLearning()
     return std::unique_ptr<VhLutTrafo>(new VhColorLutTrafo(*this));
 }
 
-void* VhColorLutTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhColorLutTrafo") ? this : VhTrafoLutTrafo::CastTo(name);
-}
-
-const char* VhColorLutTrafo::ClassName() const
-{
-    return "VhColorLutTrafo";
-}
-
 int32_t VhColorLutTrafo::Setup(int32_t srcDim, int32_t dstDim, VhColorType srcType,
                                VhColorType dstType, const VhRefArray<int32_t>& gridSizes,
                                int32_t mode)

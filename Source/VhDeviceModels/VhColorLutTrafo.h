@@ -30,8 +30,7 @@ public:
     explicit VhColorLutTrafo(int32_t kind);
     VhColorLutTrafo& operator=(const VhColorLutTrafo&) = delete;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhColorLutTrafo, VhTrafoLutTrafo)
 
     // Fits the nodes to the samples (one per column); no samples change nothing. Range flags on
     // a measured type without nominal channel bounds are VhWrongDataType.

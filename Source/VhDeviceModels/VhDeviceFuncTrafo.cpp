@@ -23,17 +23,6 @@ VhDeviceFuncParamTrafo::VhDeviceFuncParamTrafo(int32_t channel)
 {
 }
 
-void* VhDeviceFuncParamTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhDeviceFuncParamTrafo") ? this
-                                                      : VhPolynomSrc2ParamTrafo::CastTo(name);
-}
-
-const char* VhDeviceFuncParamTrafo::ClassName() const
-{
-    return "VhDeviceFuncParamTrafo";
-}
-
 VhVector VhDeviceFuncParamTrafo::Apply(const VhVector& in)
 {
     VhVector terms = VhPolynomSrc2ParamTrafo::Apply(in);
@@ -42,16 +31,6 @@ VhVector VhDeviceFuncParamTrafo::Apply(const VhVector& in)
     for (int32_t t = 0; t < terms.GetSize(); ++t)
         terms[t] *= in.GetValue(m_Channel);
     return terms;
-}
-
-void* VhDeviceFuncTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhDeviceFuncTrafo") ? this : VhColorTypeTrafo::CastTo(name);
-}
-
-const char* VhDeviceFuncTrafo::ClassName() const
-{
-    return "VhDeviceFuncTrafo";
 }
 
 void VhDeviceFuncTrafo::Fit(const VhMatrix& sources, const VhMatrix& targets,

@@ -18,8 +18,7 @@ class VhDeviceFuncParamTrafo : public VhPolynomSrc2ParamTrafo
 public:
     explicit VhDeviceFuncParamTrafo(int32_t channel);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhDeviceFuncParamTrafo, VhPolynomSrc2ParamTrafo)
     VhVector Apply(const VhVector& in) override;
 
 private:
@@ -33,8 +32,7 @@ class VhDeviceFuncTrafo : public VhColorTypeTrafo
 public:
     VhDeviceFuncTrafo() = default;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhDeviceFuncTrafo, VhColorTypeTrafo)
     VhColorType GetSrcType() const override { return m_SrcType; }
     VhColorType GetDstType(VhColorType) const override { return m_DstType; }
     // Before a fit VhPtrInvalid.

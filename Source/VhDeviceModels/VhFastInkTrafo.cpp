@@ -46,16 +46,6 @@ FilterMultvErade::FilterMultvErade(int32_t channels, int32_t mode)
 {
 }
 
-void* FilterMultvErade::CastTo(const char* name)
-{
-    return VhStrEqual(name, "FilterMultvErade") ? this : VhTrafo::CastTo(name);
-}
-
-const char* FilterMultvErade::ClassName() const
-{
-    return "FilterMultvErade";
-}
-
 int32_t FilterMultvErade::GetSrcDim() const
 {
     return m_Mode <= 2 ? 3 : m_Mode == 3 ? 4 : 5;
@@ -95,16 +85,6 @@ VhVector FilterMultvErade::Apply(const VhVector& in)
         out[m_Mode] = in.GetValue(FirstExtraChannel);
     }
     return out;
-}
-
-void* VhFastInkTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhFastInkTrafo") ? this : VhColorTypeTrafo::CastTo(name);
-}
-
-const char* VhFastInkTrafo::ClassName() const
-{
-    return "VhFastInkTrafo";
 }
 
 VhColorType VhFastInkTrafo::GetSrcType() const

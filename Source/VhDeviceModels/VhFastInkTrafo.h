@@ -18,8 +18,7 @@ class FilterMultvErade : public VhTrafo
 public:
     FilterMultvErade(int32_t channels, int32_t mode);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(FilterMultvErade, VhTrafo)
     int32_t GetSrcDim() const override;
     int32_t GetDstDim(int32_t srcDim) const override;
     VhColorType GetSrcType() const override;
@@ -62,8 +61,7 @@ class VhFastInkTrafo : public VhColorTypeTrafo
 public:
     VhFastInkTrafo() = default;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhFastInkTrafo, VhColorTypeTrafo)
     // The full model's types; 0 before a build.
     VhColorType GetSrcType() const override;
     VhColorType GetDstType(VhColorType srcType) const override;

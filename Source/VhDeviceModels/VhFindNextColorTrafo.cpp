@@ -14,16 +14,6 @@ VhFindNextColorTrafo::VhFindNextColorTrafo() = default;
 
 VhFindNextColorTrafo::~VhFindNextColorTrafo() = default;
 
-void* VhFindNextColorTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhFindNextColorTrafo") ? this : VhTrafo::CastTo(name);
-}
-
-const char* VhFindNextColorTrafo::ClassName() const
-{
-    return "VhFindNextColorTrafo";
-}
-
 int32_t VhFindNextColorTrafo::GetSrcDim() const
 {
     return m_Colours.GetRows();

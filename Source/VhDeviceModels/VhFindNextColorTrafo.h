@@ -22,8 +22,7 @@ public:
     VhFindNextColorTrafo& operator=(const VhFindNextColorTrafo&) = delete;
     ~VhFindNextColorTrafo() override;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhFindNextColorTrafo, VhTrafo)
     int32_t GetSrcDim() const override;
     int32_t GetDstDim(int32_t srcDim) const override;
     VhColorType GetSrcType() const override;

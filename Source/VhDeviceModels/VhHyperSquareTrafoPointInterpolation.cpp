@@ -4,18 +4,6 @@
 #include "VhHyperSquareTrafo.h"
 #include "VhObject.h"
 
-void* VhHyperSquareTrafoPointInterpolation::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhHyperSquareTrafoPointInterpolation")
-               ? this
-               : VhPointInterpolation::CastTo(name);
-}
-
-const char* VhHyperSquareTrafoPointInterpolation::ClassName() const
-{
-    return "VhHyperSquareTrafoPointInterpolation";
-}
-
 VhVector VhHyperSquareTrafoPointInterpolation::GetWeights(const VhVector& in)
 {
     VhVector norm;

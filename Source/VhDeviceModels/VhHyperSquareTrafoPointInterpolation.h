@@ -10,7 +10,6 @@ class VhHyperSquareTrafoPointInterpolation : public VhPointInterpolation
 public:
     VhHyperSquareTrafoPointInterpolation() = default;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhHyperSquareTrafoPointInterpolation, VhPointInterpolation)
     VhVector GetWeights(const VhVector& in) override;
 };

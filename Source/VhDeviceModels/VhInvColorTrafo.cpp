@@ -12,16 +12,6 @@
 #include <algorithm>
 #include <cmath>
 
-void* VhInvErrorHook::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhInvErrorHook") ? this : VhObject::CastTo(name);
-}
-
-const char* VhInvErrorHook::ClassName() const
-{
-    return "VhInvErrorHook";
-}
-
 void* VhInvTrafo::CastTo(const char* name)
 {
     return VhStrEqual(name, "VhInvTrafo") ? this : VhTrafo::CastTo(name);
@@ -39,16 +29,6 @@ VhInvColorTrafo::VhInvColorTrafo()
 }
 
 VhInvColorTrafo::~VhInvColorTrafo() = default;
-
-void* VhInvColorTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhInvColorTrafo") ? this : VhInvTrafo::CastTo(name);
-}
-
-const char* VhInvColorTrafo::ClassName() const
-{
-    return "VhInvColorTrafo";
-}
 
 int32_t VhInvColorTrafo::GetSrcDim() const
 {
@@ -323,16 +303,6 @@ void VhInvColorTrafo::SetDarkColour(const VhVector& colour, const VhVector& valu
 {
     m_DarkColour = colour.Unshared();
     m_DarkValue = value.Unshared();
-}
-
-void* VhInvColorTrafoEx::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhInvColorTrafoEx") ? this : VhInvColorTrafo::CastTo(name);
-}
-
-const char* VhInvColorTrafoEx::ClassName() const
-{
-    return "VhInvColorTrafoEx";
 }
 
 void VhInvColorTrafoEx::SetRefTrafo(VhTrafo* trafo, bool adopt)

@@ -17,8 +17,7 @@ class VhInvColorTrafo;
 class VhInvErrorHook : public VhObject
 {
 public:
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhInvErrorHook, VhObject)
 
     // colour is the device value's colour when known, else empty; both may be replaced.
     virtual double ErrorHook(VhInvColorTrafo& inverse, VhVector& residual, VhVector& colour,
@@ -58,8 +57,7 @@ public:
     VhInvColorTrafo& operator=(const VhInvColorTrafo&) = delete;
     ~VhInvColorTrafo() override;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhInvColorTrafo, VhInvTrafo)
     // The forward transform's counts and types, swapped; 0 without one.
     int32_t GetSrcDim() const override;
     int32_t GetDstDim(int32_t srcDim) const override;
@@ -175,8 +173,7 @@ class VhInvColorTrafoEx : public VhInvColorTrafo
 public:
     VhInvColorTrafoEx() = default;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhInvColorTrafoEx, VhInvColorTrafo)
     // Empties the sampled grids; they are sampled again on the next Apply.
     void SetRefTrafo(VhTrafo* trafo, bool adopt) override;
     // Overwrites the start step with three quarters of the step of the grid it took the value from.

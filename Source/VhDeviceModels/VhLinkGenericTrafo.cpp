@@ -84,16 +84,6 @@ VhLinkGenericTrafo::VhLinkGenericTrafo()
 
 VhLinkGenericTrafo::~VhLinkGenericTrafo() = default;
 
-void* VhLinkGenericTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhLinkGenericTrafo") ? this : VhLutTrafo::CastTo(name);
-}
-
-const char* VhLinkGenericTrafo::ClassName() const
-{
-    return "VhLinkGenericTrafo";
-}
-
 int32_t VhLinkGenericTrafo::GetSrcDim() const
 {
     return m_RangeMin.GetSize();

@@ -37,8 +37,7 @@ public:
     VhLinkGenericTrafo(const VhLinkGenericTrafo&) = delete;
     VhLinkGenericTrafo& operator=(const VhLinkGenericTrafo&) = delete;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhLinkGenericTrafo, VhLutTrafo)
     int32_t GetSrcDim() const override;
     int32_t GetDstDim(int32_t srcDim) const override;
     VhColorType GetSrcType() const override;

@@ -112,16 +112,6 @@ VhVector VhMCMergeTrafoBase::Apply(const VhVector& in)
     return r;
 }
 
-void* VhMCMergeLinkGenericTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhMCMergeLinkGenericTrafo") ? this : VhMCMergeTrafoBase::CastTo(name);
-}
-
-const char* VhMCMergeLinkGenericTrafo::ClassName() const
-{
-    return "VhMCMergeLinkGenericTrafo";
-}
-
 bool VhMCMergeLinkGenericTrafo::Supports8Bit() const
 {
     return true;

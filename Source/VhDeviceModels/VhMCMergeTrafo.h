@@ -46,8 +46,7 @@ public:
 
     VhMCMergeLinkGenericTrafo() = default;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhMCMergeLinkGenericTrafo, VhMCMergeTrafoBase)
     bool Supports8Bit() const override;
     bool Supports16Bit() const override;
     void ApplyPlanes8(int32_t count, const uint8_t* const* src, uint8_t* const* dst,

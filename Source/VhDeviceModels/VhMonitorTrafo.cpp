@@ -78,16 +78,6 @@ VhMonitorTrafo::VhMonitorTrafo() : VhColorTrafo(VhColorTypeRGB, VhColorTypeXYZ)
     Reset();
 }
 
-void* VhMonitorTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhMonitorTrafo") ? this : VhColorTrafo::CastTo(name);
-}
-
-const char* VhMonitorTrafo::ClassName() const
-{
-    return "VhMonitorTrafo";
-}
-
 VhVector& VhMonitorTrafo::RGBToXYZ(VhVector& out, const VhVector& rgb)
 {
     VhVector v(rgb);
@@ -275,17 +265,6 @@ void VhMonitorTrafo::FitPrimaries(const VhMatrix& device, const VhMatrix& measur
 
 VhRGBCorrectionParamTrafo::VhRGBCorrectionParamTrafo() : VhPolynomSrc2ParamTrafo(3, 1) {}
 
-void* VhRGBCorrectionParamTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhRGBCorrectionParamTrafo") ? this
-                                                         : VhPolynomSrc2ParamTrafo::CastTo(name);
-}
-
-const char* VhRGBCorrectionParamTrafo::ClassName() const
-{
-    return "VhRGBCorrectionParamTrafo";
-}
-
 VhVector VhRGBCorrectionParamTrafo::Apply(const VhVector& in)
 {
     if (in.GetSize() < 3)
@@ -315,16 +294,6 @@ VhVector VhRGBCorrectionParamTrafo::Apply(const VhVector& in)
             terms[k++] = t * (2.0 * x[j] - 1.0) * spread;
     }
     return terms;
-}
-
-void* VhRGBMinSqrCorrectionTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhRGBMinSqrCorrectionTrafo") ? this : VhMinSqrTrafo::CastTo(name);
-}
-
-const char* VhRGBMinSqrCorrectionTrafo::ClassName() const
-{
-    return "VhRGBMinSqrCorrectionTrafo";
 }
 
 VhVector VhRGBMinSqrCorrectionTrafo::Apply(const VhVector& in)

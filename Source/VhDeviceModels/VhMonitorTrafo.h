@@ -19,8 +19,7 @@ public:
 
     VhRGBCorrectionParamTrafo();
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhRGBCorrectionParamTrafo, VhPolynomSrc2ParamTrafo)
     VhVector Apply(const VhVector& in) override;
 };
 
@@ -29,8 +28,7 @@ public:
 class VhRGBMinSqrCorrectionTrafo : public VhMinSqrTrafo
 {
 public:
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhRGBMinSqrCorrectionTrafo, VhMinSqrTrafo)
     VhVector Apply(const VhVector& in) override;
     void Fit(const VhMatrix& sources, const VhMatrix& targets, const VhMatrix& weights,
              VhProgress* progress) override;
@@ -53,8 +51,7 @@ public:
     // tone curves, identity output curves, no correction.
     VhMonitorTrafo();
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhMonitorTrafo, VhColorTrafo)
     VhVector& RGBToXYZ(VhVector& out, const VhVector& rgb) override;
     VhVector& XYZToRGB(VhVector& out, const VhVector& xyz) override;
 

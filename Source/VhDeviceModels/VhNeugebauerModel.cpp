@@ -25,16 +25,6 @@ VhSrc2NeugebauerParamTrafo::VhSrc2NeugebauerParamTrafo(bool dropFirstCorner)
 {
 }
 
-void* VhSrc2NeugebauerParamTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhSrc2NeugebauerParamTrafo") ? this : VhSrc2ParamTrafo::CastTo(name);
-}
-
-const char* VhSrc2NeugebauerParamTrafo::ClassName() const
-{
-    return "VhSrc2NeugebauerParamTrafo";
-}
-
 VhVector VhSrc2NeugebauerParamTrafo::Apply(const VhVector& in)
 {
     VhVector norm;

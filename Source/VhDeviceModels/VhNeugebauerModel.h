@@ -16,8 +16,7 @@ class VhSrc2NeugebauerParamTrafo : public VhSrc2ParamTrafo
 public:
     explicit VhSrc2NeugebauerParamTrafo(bool dropFirstCorner);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhSrc2NeugebauerParamTrafo, VhSrc2ParamTrafo)
     VhVector Apply(const VhVector& in) override;
 
 private:

@@ -66,16 +66,6 @@ void PutCMYK(VhColorSeparationBase& separation, VhVector& v, const VhVector& cmy
 }
 } // namespace
 
-void* VhParametricInvColorTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhParametricInvColorTrafo") ? this : VhInvColorTrafo::CastTo(name);
-}
-
-const char* VhParametricInvColorTrafo::ClassName() const
-{
-    return "VhParametricInvColorTrafo";
-}
-
 VhVector VhParametricInvColorTrafo::Apply(const VhVector& in)
 {
     SetTarget(in);
@@ -174,17 +164,6 @@ VhVector& VhParametricInvColorTrafo::ClampParam(VhVector& out, const VhVector& p
     return out;
 }
 
-void* VhInvColorTrafoChannels::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhInvColorTrafoChannels") ? this
-                                                       : VhParametricInvColorTrafo::CastTo(name);
-}
-
-const char* VhInvColorTrafoChannels::ClassName() const
-{
-    return "VhInvColorTrafoChannels";
-}
-
 VhVector& VhInvColorTrafoChannels::ParamToDevice(VhVector& out, const VhVector& params)
 {
     out = m_LimitedReference.Unshared();
@@ -214,17 +193,6 @@ void VhInvColorTrafoChannels::ClearChannels()
     m_Channels.SetCount(0);
 }
 
-void* VhInvColorTrafoNoBlack::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhInvColorTrafoNoBlack") ? this
-                                                      : VhParametricInvColorTrafo::CastTo(name);
-}
-
-const char* VhInvColorTrafoNoBlack::ClassName() const
-{
-    return "VhInvColorTrafoNoBlack";
-}
-
 VhVector& VhInvColorTrafoNoBlack::ParamToDevice(VhVector& out, const VhVector& params)
 {
     out = WithCMY(m_LimitedReference, params);
@@ -238,17 +206,6 @@ VhVector& VhInvColorTrafoNoBlack::DeviceToParam(VhVector& out, const VhVector& d
     return out;
 }
 
-void* VhInvColorTrafoOptimizeCMY::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhInvColorTrafoOptimizeCMY") ? this
-                                                          : VhParametricInvColorTrafo::CastTo(name);
-}
-
-const char* VhInvColorTrafoOptimizeCMY::ClassName() const
-{
-    return "VhInvColorTrafoOptimizeCMY";
-}
-
 VhVector& VhInvColorTrafoOptimizeCMY::ParamToDevice(VhVector& out, const VhVector& params)
 {
     out = WithCMY(m_LimitedReference, params);
@@ -259,18 +216,6 @@ VhVector& VhInvColorTrafoOptimizeCMY::DeviceToParam(VhVector& out, const VhVecto
 {
     out = Head(device, 3);
     return out;
-}
-
-void* VhInvColorTrafoOptimizeBlack::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhInvColorTrafoOptimizeBlack")
-               ? this
-               : VhParametricInvColorTrafo::CastTo(name);
-}
-
-const char* VhInvColorTrafoOptimizeBlack::ClassName() const
-{
-    return "VhInvColorTrafoOptimizeBlack";
 }
 
 VhVector& VhInvColorTrafoOptimizeBlack::ParamToDevice(VhVector& out, const VhVector& params)
@@ -286,18 +231,6 @@ VhVector& VhInvColorTrafoOptimizeBlack::DeviceToParam(VhVector& out, const VhVec
     out = VhVector(1);
     out[0] = device.GetValue(3);
     return out;
-}
-
-void* VhInvColorTrafoOptimizeCMYK::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhInvColorTrafoOptimizeCMYK")
-               ? this
-               : VhParametricInvColorTrafo::CastTo(name);
-}
-
-const char* VhInvColorTrafoOptimizeCMYK::ClassName() const
-{
-    return "VhInvColorTrafoOptimizeCMYK";
 }
 
 VhVector& VhInvColorTrafoOptimizeCMYK::ParamToDevice(VhVector& out, const VhVector& params)
@@ -348,17 +281,6 @@ VhInvColorTrafoBlackAmount::VhInvColorTrafoBlackAmount(double amount)
 {
 }
 
-void* VhInvColorTrafoBlackAmount::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhInvColorTrafoBlackAmount") ? this
-                                                          : VhParametricInvColorTrafo::CastTo(name);
-}
-
-const char* VhInvColorTrafoBlackAmount::ClassName() const
-{
-    return "VhInvColorTrafoBlackAmount";
-}
-
 VhVector& VhInvColorTrafoBlackAmount::ParamToDevice(VhVector& out, const VhVector& params)
 {
     VhVector v = WithCMY(m_LimitedReference, params);
@@ -394,17 +316,6 @@ VhInvColorTrafoPreferBlack::VhInvColorTrafoPreferBlack(double preferLimit, doubl
     : m_Separation(0, VhColorTypeCMYK), m_BlackPreferLimit(preferLimit),
       m_BlackPreferMax(preferMax), m_BlackMin(blackMin), m_BlackMax(blackMax)
 {
-}
-
-void* VhInvColorTrafoPreferBlack::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhInvColorTrafoPreferBlack") ? this
-                                                          : VhParametricInvColorTrafo::CastTo(name);
-}
-
-const char* VhInvColorTrafoPreferBlack::ClassName() const
-{
-    return "VhInvColorTrafoPreferBlack";
 }
 
 void VhInvColorTrafoPreferBlack::SetReferenceValue(const VhVector& value)
@@ -454,18 +365,6 @@ void VhInvColorTrafoPreferBlack::SetBlackRange(double low, double high)
 
 VhInvColorTrafoKeepSeparation::VhInvColorTrafoKeepSeparation(int32_t useMean) : m_UseMean(useMean)
 {
-}
-
-void* VhInvColorTrafoKeepSeparation::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhInvColorTrafoKeepSeparation")
-               ? this
-               : VhParametricInvColorTrafo::CastTo(name);
-}
-
-const char* VhInvColorTrafoKeepSeparation::ClassName() const
-{
-    return "VhInvColorTrafoKeepSeparation";
 }
 
 void VhInvColorTrafoKeepSeparation::SetReferenceValue(const VhVector& value)
@@ -531,18 +430,6 @@ VhInvColorTrafoBalanceColorants::VhInvColorTrafoBalanceColorants(int32_t freeBal
 {
 }
 
-void* VhInvColorTrafoBalanceColorants::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhInvColorTrafoBalanceColorants")
-               ? this
-               : VhParametricInvColorTrafo::CastTo(name);
-}
-
-const char* VhInvColorTrafoBalanceColorants::ClassName() const
-{
-    return "VhInvColorTrafoBalanceColorants";
-}
-
 double VhInvColorTrafoBalanceColorants::Error(VhVector& residual, VhVector& point)
 {
     VhVector clamped, device, colour;
@@ -598,18 +485,6 @@ VhVector& VhInvColorTrafoBalanceColorants::ClampParam(VhVector& out, const VhVec
 void VhInvColorTrafoBalanceColorants::SetFreeBalance(int32_t freeBalance)
 {
     m_FreeBalance = freeBalance;
-}
-
-void* VhInvColorTrafoCIESeparation::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhInvColorTrafoCIESeparation")
-               ? this
-               : VhInvColorTrafoOptimizeCMY::CastTo(name);
-}
-
-const char* VhInvColorTrafoCIESeparation::ClassName() const
-{
-    return "VhInvColorTrafoCIESeparation";
 }
 
 VhVector VhInvColorTrafoCIESeparation::Apply(const VhVector& in)

@@ -18,8 +18,7 @@ class VhTrafoList;
 class VhParametricInvColorTrafo : public VhInvColorTrafo
 {
 public:
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhParametricInvColorTrafo, VhInvColorTrafo)
     VhVector Apply(const VhVector& in) override;
     // The reference becomes the middle of the device range; more than four device channels get a
     // CIE-driven separation on the forward transform.
@@ -48,8 +47,7 @@ protected:
 class VhInvColorTrafoChannels : public VhParametricInvColorTrafo
 {
 public:
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhInvColorTrafoChannels, VhParametricInvColorTrafo)
     VhVector& ParamToDevice(VhVector& out, const VhVector& params) override;
     VhVector& DeviceToParam(VhVector& out, const VhVector& device) override;
 
@@ -66,8 +64,7 @@ private:
 class VhInvColorTrafoNoBlack : public VhParametricInvColorTrafo
 {
 public:
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhInvColorTrafoNoBlack, VhParametricInvColorTrafo)
     VhVector& ParamToDevice(VhVector& out, const VhVector& params) override;
     VhVector& DeviceToParam(VhVector& out, const VhVector& device) override;
 };
@@ -76,8 +73,7 @@ public:
 class VhInvColorTrafoOptimizeCMY : public VhParametricInvColorTrafo
 {
 public:
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhInvColorTrafoOptimizeCMY, VhParametricInvColorTrafo)
     VhVector& ParamToDevice(VhVector& out, const VhVector& params) override;
     VhVector& DeviceToParam(VhVector& out, const VhVector& device) override;
 };
@@ -86,8 +82,7 @@ public:
 class VhInvColorTrafoOptimizeBlack : public VhParametricInvColorTrafo
 {
 public:
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhInvColorTrafoOptimizeBlack, VhParametricInvColorTrafo)
     VhVector& ParamToDevice(VhVector& out, const VhVector& params) override;
     VhVector& DeviceToParam(VhVector& out, const VhVector& device) override;
 };
@@ -96,8 +91,7 @@ public:
 class VhInvColorTrafoOptimizeCMYK : public VhParametricInvColorTrafo
 {
 public:
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhInvColorTrafoOptimizeCMYK, VhParametricInvColorTrafo)
     VhVector& ParamToDevice(VhVector& out, const VhVector& params) override;
     VhVector& DeviceToParam(VhVector& out, const VhVector& device) override;
     VhVector& ClampParam(VhVector& out, const VhVector& params) override;
@@ -109,8 +103,7 @@ class VhInvColorTrafoBlackAmount : public VhParametricInvColorTrafo
 public:
     explicit VhInvColorTrafoBlackAmount(double amount);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhInvColorTrafoBlackAmount, VhParametricInvColorTrafo)
     VhVector& ParamToDevice(VhVector& out, const VhVector& params) override;
     VhVector& DeviceToParam(VhVector& out, const VhVector& device) override;
 
@@ -134,8 +127,7 @@ public:
     VhInvColorTrafoPreferBlack(double preferLimit, double preferMax, double blackMin,
                                double blackMax);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhInvColorTrafoPreferBlack, VhParametricInvColorTrafo)
     void SetReferenceValue(const VhVector& value) override;
     VhVector& ParamToDevice(VhVector& out, const VhVector& params) override;
     VhVector& DeviceToParam(VhVector& out, const VhVector& device) override;
@@ -158,8 +150,7 @@ class VhInvColorTrafoKeepSeparation : public VhParametricInvColorTrafo
 public:
     explicit VhInvColorTrafoKeepSeparation(int32_t useMean);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhInvColorTrafoKeepSeparation, VhParametricInvColorTrafo)
     void SetReferenceValue(const VhVector& value) override;
     // A reference of black alone, with all its grey in black, keeps its colour inks at 0.
     VhVector& PostProcess(VhVector& out, const VhVector& device) override;
@@ -182,8 +173,7 @@ class VhInvColorTrafoBalanceColorants : public VhParametricInvColorTrafo
 public:
     explicit VhInvColorTrafoBalanceColorants(int32_t freeBalance);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhInvColorTrafoBalanceColorants, VhParametricInvColorTrafo)
     double Error(VhVector& residual, VhVector& point) override;
     // With free balance only the limit function, which the balance may push past the range.
     VhVector& PostProcess(VhVector& out, const VhVector& device) override;
@@ -203,8 +193,7 @@ private:
 class VhInvColorTrafoCIESeparation : public VhInvColorTrafoOptimizeCMY
 {
 public:
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhInvColorTrafoCIESeparation, VhInvColorTrafoOptimizeCMY)
     VhVector Apply(const VhVector& in) override;
     // Channels 0..2 stay within the bounds of the current search.
     VhVector& LimitDeviceValue(VhVector& out, const VhVector& device) override;

@@ -27,16 +27,6 @@ VhScaleChroma::VhScaleChroma()
     SetMode(0, 1);
 }
 
-void* VhScaleChroma::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhScaleChroma") ? this : VhTrafo::CastTo(name);
-}
-
-const char* VhScaleChroma::ClassName() const
-{
-    return "VhScaleChroma";
-}
-
 VhColorType VhScaleChroma::GetSrcType() const
 {
     return m_ColorType;

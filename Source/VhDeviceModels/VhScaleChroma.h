@@ -12,8 +12,7 @@ class VhScaleChroma : public VhTrafo
 public:
     VhScaleChroma();
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhScaleChroma, VhTrafo)
     VhColorType GetSrcType() const override;
     VhColorType GetDstType(VhColorType srcType) const override;
     VhVector Apply(const VhVector& in) override;

@@ -33,16 +33,6 @@ VhVector Represent(const VhVector& color, double low)
 }
 } // namespace
 
-void* VhSimpleInkTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhSimpleInkTrafo") ? this : VhColorTypeTrafo::CastTo(name);
-}
-
-const char* VhSimpleInkTrafo::ClassName() const
-{
-    return "VhSimpleInkTrafo";
-}
-
 VhColorType VhSimpleInkTrafo::GetSrcType() const
 {
     return VhDeviceColorType(m_Inks.GetCols());

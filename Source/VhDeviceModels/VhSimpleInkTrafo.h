@@ -14,8 +14,7 @@ class VhSimpleInkTrafo : public VhColorTypeTrafo
 public:
     VhSimpleInkTrafo() = default;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhSimpleInkTrafo, VhColorTypeTrafo)
     // The device type of the ink count.
     VhColorType GetSrcType() const override;
     VhColorType GetDstType(VhColorType srcType) const override;

@@ -51,16 +51,6 @@ VhVector AsReflectance(const VhVector& color)
 }
 } // namespace
 
-void* VhSubstractiveInkTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhSubstractiveInkTrafo") ? this : VhMixInkTrafo::CastTo(name);
-}
-
-const char* VhSubstractiveInkTrafo::ClassName() const
-{
-    return "VhSubstractiveInkTrafo";
-}
-
 VhVector VhSubstractiveInkTrafo::Apply(const VhVector& in)
 {
     VhVector out;

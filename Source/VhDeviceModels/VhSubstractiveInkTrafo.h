@@ -25,8 +25,7 @@ class VhSubstractiveInkTrafo : public VhMixInkTrafo
 public:
     VhSubstractiveInkTrafo() = default;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhSubstractiveInkTrafo, VhMixInkTrafo)
     // MixInOrder with the printing order.
     VhVector Apply(const VhVector& in) override;
 

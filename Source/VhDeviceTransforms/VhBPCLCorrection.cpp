@@ -3,16 +3,6 @@
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 
-void* VhBPCLCorrection::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhBPCLCorrection") ? this : VhTrafo::CastTo(name);
-}
-
-const char* VhBPCLCorrection::ClassName() const
-{
-    return "VhBPCLCorrection";
-}
-
 VhVector VhBPCLCorrection::Apply(const VhVector& in)
 {
     VhVector lab;

@@ -9,8 +9,7 @@ class VhBPCLCorrection : public VhTrafo
 public:
     VhBPCLCorrection() = default;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhBPCLCorrection, VhTrafo)
     VhVector Apply(const VhVector& in) override;
 
     void SetStrength(double strength) { m_Strength = strength; }

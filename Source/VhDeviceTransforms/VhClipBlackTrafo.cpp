@@ -12,16 +12,6 @@ VhClipBlackTrafo::VhClipBlackTrafo(const VhVector& blackPoint, const VhVector& r
     if (blackPoint.GetSize() > 0) m_BlackPoint = VhConvertColor(VhColorTypeLab, blackPoint);
 }
 
-void* VhClipBlackTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhClipBlackTrafo") ? this : VhRefTrafo::CastTo(name);
-}
-
-const char* VhClipBlackTrafo::ClassName() const
-{
-    return "VhClipBlackTrafo";
-}
-
 VhVector VhClipBlackTrafo::Apply(const VhVector& in)
 {
     const VhVector reference = GetRefVector();

@@ -12,8 +12,7 @@ public:
     // colour's type.
     VhClipBlackTrafo(const VhVector& blackPoint, const VhVector& replacement);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhClipBlackTrafo, VhRefTrafo)
     VhVector Apply(const VhVector& in) override;
 
 private:

@@ -11,16 +11,6 @@ VhColorChannelTrafo::VhColorChannelTrafo()
     std::fill(std::begin(m_Switches), std::end(m_Switches), uint8_t(1));
 }
 
-void* VhColorChannelTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhColorChannelTrafo") ? this : VhTrafo::CastTo(name);
-}
-
-const char* VhColorChannelTrafo::ClassName() const
-{
-    return "VhColorChannelTrafo";
-}
-
 int32_t VhColorChannelTrafo::SwitchedOn() const
 {
     return int32_t(std::count(std::begin(m_Switches), std::end(m_Switches), uint8_t(1)));

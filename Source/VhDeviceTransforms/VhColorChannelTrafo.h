@@ -17,8 +17,7 @@ public:
     // Every channel on, mode 0.
     VhColorChannelTrafo();
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhColorChannelTrafo, VhTrafo)
     // One channel when a single channel is shown as gray, else as many as come in.
     int32_t GetDstDim(int32_t srcDim) const override;
     // 'GRAY' when a single channel is shown as gray.

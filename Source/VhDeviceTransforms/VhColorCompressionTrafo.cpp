@@ -36,16 +36,6 @@ VhColorCompressionTrafo::VhColorCompressionTrafo(VhColorType srcType, VhColorTyp
 {
 }
 
-void* VhColorCompressionTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhColorCompressionTrafo") ? this : VhColorTrafo::CastTo(name);
-}
-
-const char* VhColorCompressionTrafo::ClassName() const
-{
-    return "VhColorCompressionTrafo";
-}
-
 void VhColorCompressionTrafo::InitParams()
 {
     VhColorTrafo::InitParams();

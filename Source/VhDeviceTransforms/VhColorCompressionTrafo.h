@@ -19,8 +19,7 @@ public:
 
     VhColorCompressionTrafo(VhColorType srcType, VhColorType dstType);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhColorCompressionTrafo, VhColorTrafo)
     VhVector Apply(const VhVector& in) override;
     void InitParams() override;
 

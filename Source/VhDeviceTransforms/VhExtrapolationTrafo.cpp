@@ -25,16 +25,6 @@ VhVector Scaled(const VhVector& a, double f)
 }
 } // namespace
 
-void* VhExtrapolationTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhExtrapolationTrafo") ? this : VhColorTypeTrafo::CastTo(name);
-}
-
-const char* VhExtrapolationTrafo::ClassName() const
-{
-    return "VhExtrapolationTrafo";
-}
-
 VhColorType VhExtrapolationTrafo::GetSrcType() const
 {
     return m_Trafo.Get() ? m_Trafo->GetSrcType() : 0;

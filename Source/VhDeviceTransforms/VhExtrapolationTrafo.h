@@ -21,8 +21,7 @@ public:
 
     VhExtrapolationTrafo() = default;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhExtrapolationTrafo, VhColorTypeTrafo)
     VhColorType GetSrcType() const override;
     VhColorType GetDstType(VhColorType srcType) const override;
     VhVector Apply(const VhVector& in) override;

@@ -5,16 +5,6 @@
 
 VhGray2AnyTrafo::VhGray2AnyTrafo(VhColorType dstType) : VhColorTrafo(VhColorTypeGray, dstType) {}
 
-void* VhGray2AnyTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhGray2AnyTrafo") ? this : VhColorTrafo::CastTo(name);
-}
-
-const char* VhGray2AnyTrafo::ClassName() const
-{
-    return "VhGray2AnyTrafo";
-}
-
 VhVector VhGray2AnyTrafo::Apply(const VhVector& in)
 {
     const double gray = in.GetValue(0);

@@ -9,8 +9,7 @@ class VhGray2AnyTrafo : public VhColorTrafo
 public:
     explicit VhGray2AnyTrafo(VhColorType dstType);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhGray2AnyTrafo, VhColorTrafo)
     // Value 0 of the input is the gray, whatever the input's type.
     VhVector Apply(const VhVector& in) override;
 };

@@ -20,16 +20,6 @@ VhInkSplitTrafo::VhInkSplitTrafo() : m_Linearization(VhColorTypeCMYK)
     SetChannels(0, 0, true);
 }
 
-void* VhInkSplitTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhInkSplitTrafo") ? this : VhTrafo::CastTo(name);
-}
-
-const char* VhInkSplitTrafo::ClassName() const
-{
-    return "VhInkSplitTrafo";
-}
-
 int32_t VhInkSplitTrafo::GetSrcDim() const
 {
     return m_Weights.GetCols();

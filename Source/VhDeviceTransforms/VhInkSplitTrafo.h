@@ -17,8 +17,7 @@ public:
     // No channels until SetChannels.
     VhInkSplitTrafo();
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhInkSplitTrafo, VhTrafo)
     int32_t GetSrcDim() const override;
     int32_t GetDstDim(int32_t srcDim) const override;
     VhColorType GetSrcType() const override;

@@ -10,16 +10,6 @@ VhMergeColorTrafo::VhMergeColorTrafo(VhTrafo* first, VhTrafo* second, bool adopt
 {
 }
 
-void* VhMergeColorTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhMergeColorTrafo") ? this : VhMergeTrafo::CastTo(name);
-}
-
-const char* VhMergeColorTrafo::ClassName() const
-{
-    return "VhMergeColorTrafo";
-}
-
 int32_t VhMergeColorTrafo::GetDstDim(int32_t srcDim) const
 {
     return m_ColorType != 0 ? VhColorTypeChannels(m_ColorType) : VhMergeTrafo::GetDstDim(srcDim);

@@ -13,8 +13,7 @@ public:
     VhMergeColorTrafo(VhTrafo* first, VhTrafo* second, bool adopt, double weight,
                       VhColorType colorType);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhMergeColorTrafo, VhMergeTrafo)
     int32_t GetDstDim(int32_t srcDim) const override;
     VhColorType GetDstType(VhColorType srcType) const override;
     VhVector Apply(const VhVector& in) override;

@@ -24,16 +24,6 @@ VhOOGTrafo::VhOOGTrafo(VhTrafo* forward, VhTrafo* check, bool adopt)
 {
 }
 
-void* VhOOGTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhOOGTrafo") ? this : VhColorTypeTrafo::CastTo(name);
-}
-
-const char* VhOOGTrafo::ClassName() const
-{
-    return "VhOOGTrafo";
-}
-
 VhColorType VhOOGTrafo::GetSrcType() const
 {
     return m_Forward.Get() ? m_Forward.Get()->GetSrcType() : 0;

@@ -17,8 +17,7 @@ public:
     VhOOGTrafo(const VhOOGTrafo&) = delete;
     VhOOGTrafo& operator=(const VhOOGTrafo&) = delete;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhOOGTrafo, VhColorTypeTrafo)
     VhColorType GetSrcType() const override;
     VhColorType GetDstType(VhColorType srcType) const override;
     // A missing transform is VhPtrInvalid; an "OOGMethod" that names no metric is VhArgErr.

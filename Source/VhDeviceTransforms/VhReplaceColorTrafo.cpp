@@ -158,16 +158,6 @@ VhReplaceColorTrafo::VhReplaceColorTrafo(VhTrafo* trafo, bool adopt) : VhRefTraf
 {
 }
 
-void* VhReplaceColorTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhReplaceColorTrafo") ? this : VhRefTrafo::CastTo(name);
-}
-
-const char* VhReplaceColorTrafo::ClassName() const
-{
-    return "VhReplaceColorTrafo";
-}
-
 int32_t VhReplaceColorTrafo::GetSrcDim() const
 {
     return GetRefTrafo() ? GetRefTrafo()->GetSrcDim() : 0;

@@ -50,8 +50,7 @@ public:
 
     VhReplaceColorTrafo(VhTrafo* trafo, bool adopt);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhReplaceColorTrafo, VhRefTrafo)
     int32_t GetSrcDim() const override;
     int32_t GetDstDim(int32_t srcDim) const override;
     VhColorType GetSrcType() const override;

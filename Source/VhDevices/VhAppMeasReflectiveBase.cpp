@@ -56,17 +56,6 @@ VhAppMeasReflectiveBase::~VhAppMeasReflectiveBase()
     ReleaseEvaluationTrafo();
 }
 
-void* VhAppMeasReflectiveBase::CastTo(const char* name)
-{
-    if (VhStrEqual(name, "VhAppMeasReflectiveBase")) return this;
-    return VhAppMeasWindowBase::CastTo(name);
-}
-
-const char* VhAppMeasReflectiveBase::ClassName() const
-{
-    return "VhAppMeasReflectiveBase";
-}
-
 bool VhAppMeasReflectiveBase::IsCMYKChart() const
 {
     return m_Chart.GetData(VhColorClassDevice).GetType() == VhColorTypeCMYK;

@@ -33,8 +33,7 @@ public:
     VhAppMeasReflectiveBase();
     ~VhAppMeasReflectiveBase() override;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhAppMeasReflectiveBase, VhAppMeasWindowBase)
     int32_t HandleMessage(const VhCommMessage& message) override;
     void Init(VhMeasDevice* presetDevice) override;
     void SetChart(const VhColorChart& chart, int32_t rowLength) override;

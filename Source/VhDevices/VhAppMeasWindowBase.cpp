@@ -134,17 +134,6 @@ VhAppMeasWindowBase::~VhAppMeasWindowBase()
     m_PatchInfo.RemoveAll();
 }
 
-void* VhAppMeasWindowBase::CastTo(const char* name)
-{
-    if (VhStrEqual(name, "VhAppMeasWindowBase")) return this;
-    return VhCommObject::CastTo(name);
-}
-
-const char* VhAppMeasWindowBase::ClassName() const
-{
-    return "VhAppMeasWindowBase";
-}
-
 void VhAppMeasWindowBase::SendToWindow(int32_t command, int32_t value1, const VhString& text,
                                        int32_t value2)
 {

@@ -67,8 +67,7 @@ public:
     VhAppMeasWindowBase();
     ~VhAppMeasWindowBase() override;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhAppMeasWindowBase, VhCommObject)
     int32_t HandleMessage(const VhCommMessage& message) override;
 
     virtual void Init(VhMeasDevice* presetDevice);

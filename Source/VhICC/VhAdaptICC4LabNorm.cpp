@@ -6,16 +6,6 @@ VhAdaptICC4LabNorm::VhAdaptICC4LabNorm(bool beforeTable)
 {
 }
 
-void* VhAdaptICC4LabNorm::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhAdaptICC4LabNorm") ? this : VhColorTrafo::CastTo(name);
-}
-
-const char* VhAdaptICC4LabNorm::ClassName() const
-{
-    return "VhAdaptICC4LabNorm";
-}
-
 VhVector VhAdaptICC4LabNorm::Apply(const VhVector& in)
 {
     VhVector out(in);

@@ -10,8 +10,7 @@ class VhAdaptICC4LabNorm : public VhColorTrafo
 public:
     explicit VhAdaptICC4LabNorm(bool beforeTable);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhAdaptICC4LabNorm, VhColorTrafo)
     VhVector Apply(const VhVector& in) override;
 
 private:

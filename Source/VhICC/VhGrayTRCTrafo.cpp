@@ -11,16 +11,6 @@ constexpr double WhiteX = 96.42, WhiteY = 100.0, WhiteZ = 82.49;
 
 VhGrayTRCTrafo::VhGrayTRCTrafo() : m_Curve(VhColorTypeGray) {}
 
-void* VhGrayTRCTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhGrayTRCTrafo") ? this : VhTrafo::CastTo(name);
-}
-
-const char* VhGrayTRCTrafo::ClassName() const
-{
-    return "VhGrayTRCTrafo";
-}
-
 int32_t VhGrayTRCTrafo::GetSrcDim() const
 {
     return VhColorTypeChannels(m_SrcType);

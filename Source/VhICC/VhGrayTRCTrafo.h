@@ -13,8 +13,7 @@ class VhGrayTRCTrafo : public VhTrafo
 public:
     VhGrayTRCTrafo();
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhGrayTRCTrafo, VhTrafo)
     int32_t GetSrcDim() const override;
     int32_t GetDstDim(int32_t srcDim) const override;
     VhColorType GetSrcType() const override;

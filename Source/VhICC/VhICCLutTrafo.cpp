@@ -38,16 +38,6 @@ bool Near(double a, double b)
 }
 } // namespace
 
-void* VhICCLutLinTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhICCLutLinTrafo") ? this : VhVectorLinearization::CastTo(name);
-}
-
-const char* VhICCLutLinTrafo::ClassName() const
-{
-    return "VhICCLutLinTrafo";
-}
-
 VhVector VhICCLutLinTrafo::Apply(const VhVector& in)
 {
     return m_AllIdentity ? in : VhVectorLinearization::Apply(in);
@@ -116,16 +106,6 @@ void VhICCLutLinTrafo::ComposeOutput(int32_t channel, double g0, double g1)
     curve.SetValues(samples);
 }
 
-void* VhICCLut8InputTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhICCLut8InputTrafo") ? this : VhICCLutLinTrafo::CastTo(name);
-}
-
-const char* VhICCLut8InputTrafo::ClassName() const
-{
-    return "VhICCLut8InputTrafo";
-}
-
 void VhICCLut8InputTrafo::SetTag(VhICCLutTag* tag, VhColorType type)
 {
     ReadCurves(tag, false);
@@ -140,16 +120,6 @@ void VhICCLut8InputTrafo::SetTag(VhICCLutTag* tag, VhColorType type)
     UpdateIdentity();
 }
 
-void* VhICCLut16InputTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhICCLut16InputTrafo") ? this : VhICCLutLinTrafo::CastTo(name);
-}
-
-const char* VhICCLut16InputTrafo::ClassName() const
-{
-    return "VhICCLut16InputTrafo";
-}
-
 void VhICCLut16InputTrafo::SetTag(VhICCLutTag* tag, VhColorType type)
 {
     ReadCurves(tag, false);
@@ -157,16 +127,6 @@ void VhICCLut16InputTrafo::SetTag(VhICCLutTag* tag, VhColorType type)
     // Legacy 16-bit L*: 100 is coded 65280.
     if (type == VhColorTypeLab) ComposeInput(0, 0.0, LabDown);
     UpdateIdentity();
-}
-
-void* VhICCLut8OutputTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhICCLut8OutputTrafo") ? this : VhICCLutLinTrafo::CastTo(name);
-}
-
-const char* VhICCLut8OutputTrafo::ClassName() const
-{
-    return "VhICCLut8OutputTrafo";
 }
 
 void VhICCLut8OutputTrafo::SetTag(VhICCLutTag* tag, VhColorType type)
@@ -177,16 +137,6 @@ void VhICCLut8OutputTrafo::SetTag(VhICCLutTag* tag, VhColorType type)
         for (int32_t c = 1; c < 3 && c < GetCount(); ++c)
             ComposeOutput(c, 0.0, LabDown);
     UpdateIdentity();
-}
-
-void* VhICCLut16OutputTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhICCLut16OutputTrafo") ? this : VhICCLutLinTrafo::CastTo(name);
-}
-
-const char* VhICCLut16OutputTrafo::ClassName() const
-{
-    return "VhICCLut16OutputTrafo";
 }
 
 void VhICCLut16OutputTrafo::SetTag(VhICCLutTag* tag, VhColorType type)
@@ -200,16 +150,6 @@ void VhICCLut16OutputTrafo::SetTag(VhICCLutTag* tag, VhColorType type)
 VhICCLutMatrixTrafo::VhICCLutMatrixTrafo() : m_Matrix(3, 3)
 {
     m_Matrix.SetIdentity();
-}
-
-void* VhICCLutMatrixTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhICCLutMatrixTrafo") ? this : VhTrafo::CastTo(name);
-}
-
-const char* VhICCLutMatrixTrafo::ClassName() const
-{
-    return "VhICCLutMatrixTrafo";
 }
 
 VhVector VhICCLutMatrixTrafo::Apply(const VhVector& in)
@@ -242,26 +182,6 @@ void VhICCLutMatrixTrafo::SetTag(VhICCLutTag* tag)
     m_Matrix = tag->GetMatrix();
 }
 
-void* VhICCLut8MatrixTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhICCLut8MatrixTrafo") ? this : VhICCLutMatrixTrafo::CastTo(name);
-}
-
-const char* VhICCLut8MatrixTrafo::ClassName() const
-{
-    return "VhICCLut8MatrixTrafo";
-}
-
-void* VhICCLut16MatrixTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhICCLut16MatrixTrafo") ? this : VhICCLutMatrixTrafo::CastTo(name);
-}
-
-const char* VhICCLut16MatrixTrafo::ClassName() const
-{
-    return "VhICCLut16MatrixTrafo";
-}
-
 VhICCLutLutTrafo::VhICCLutLutTrafo(int32_t kind, uint32_t tagType)
     : VhLutTrafo(kind), m_TagType(tagType)
 {
@@ -270,16 +190,6 @@ VhICCLutLutTrafo::VhICCLutLutTrafo(int32_t kind, uint32_t tagType)
 VhICCLutLutTrafo::~VhICCLutLutTrafo()
 {
     ReleaseHeldQuietly(m_Tag);
-}
-
-void* VhICCLutLutTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhICCLutLutTrafo") ? this : VhLutTrafo::CastTo(name);
-}
-
-const char* VhICCLutLutTrafo::ClassName() const
-{
-    return "VhICCLutLutTrafo";
 }
 
 void VhICCLutLutTrafo::SetTag(VhICCLutTag* tag)
@@ -383,41 +293,11 @@ void VhICCLutLutTrafo::SetNodeValue(int32_t index, const VhVector& value)
 
 VhICCLut8LutTrafo::VhICCLut8LutTrafo(int32_t kind) : VhICCLutLutTrafo(kind, VhICCTypeLut8) {}
 
-void* VhICCLut8LutTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhICCLut8LutTrafo") ? this : VhICCLutLutTrafo::CastTo(name);
-}
-
-const char* VhICCLut8LutTrafo::ClassName() const
-{
-    return "VhICCLut8LutTrafo";
-}
-
 VhICCLut16LutTrafo::VhICCLut16LutTrafo(int32_t kind) : VhICCLutLutTrafo(kind, VhICCTypeLut16) {}
-
-void* VhICCLut16LutTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhICCLut16LutTrafo") ? this : VhICCLutLutTrafo::CastTo(name);
-}
-
-const char* VhICCLut16LutTrafo::ClassName() const
-{
-    return "VhICCLut16LutTrafo";
-}
 
 VhDefaultLutTrafo::VhDefaultLutTrafo(int32_t inputs, int32_t outputs)
     : m_Inputs(inputs), m_Outputs(outputs)
 {
-}
-
-void* VhDefaultLutTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhDefaultLutTrafo") ? this : VhTrafo::CastTo(name);
-}
-
-const char* VhDefaultLutTrafo::ClassName() const
-{
-    return "VhDefaultLutTrafo";
 }
 
 VhVector VhDefaultLutTrafo::Apply(const VhVector& in)
@@ -426,16 +306,6 @@ VhVector VhDefaultLutTrafo::Apply(const VhVector& in)
     for (int32_t c = 0; c < m_Outputs && c < in.GetSize(); ++c)
         out.GetValueRef(c) = in.GetValue(c);
     return out;
-}
-
-void* VhICCLinTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhICCLinTrafo") ? this : VhVectorLinearization::CastTo(name);
-}
-
-const char* VhICCLinTrafo::ClassName() const
-{
-    return "VhICCLinTrafo";
 }
 
 void VhICCLinTrafo::SetCurves(const std::vector<VhICCTag*>& curves)
@@ -470,16 +340,6 @@ void VhICCLinTrafo::SetCurves(const std::vector<VhICCTag*>& curves)
     }
 }
 
-void* VhICC4LutMatrixTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhICC4LutMatrixTrafo") ? this : VhTrafo::CastTo(name);
-}
-
-const char* VhICC4LutMatrixTrafo::ClassName() const
-{
-    return "VhICC4LutMatrixTrafo";
-}
-
 void VhICC4LutMatrixTrafo::SetTag(VhICC4LutTag& tag)
 {
     const std::array<int32_t, 12> e = tag.GetMatrix12();
@@ -504,16 +364,6 @@ VhICC4LutLutTrafo::VhICC4LutLutTrafo(int32_t kind) : VhLutTrafo(kind) {}
 VhICC4LutLutTrafo::~VhICC4LutLutTrafo()
 {
     if (m_Tag) m_Tag->Release();
-}
-
-void* VhICC4LutLutTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhICC4LutLutTrafo") ? this : VhLutTrafo::CastTo(name);
-}
-
-const char* VhICC4LutLutTrafo::ClassName() const
-{
-    return "VhICC4LutLutTrafo";
 }
 
 void VhICC4LutLutTrafo::SetTag(VhICC4LutTag* tag)

@@ -24,8 +24,7 @@ class VhICCLutLinTrafo : public VhVectorLinearization
 public:
     using VhVectorLinearization::IsIdentity;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhICCLutLinTrafo, VhVectorLinearization)
     VhVector Apply(const VhVector& in) override;
 
     virtual bool IsIdentity() const;
@@ -49,32 +48,28 @@ private:
 class VhICCLut8InputTrafo : public VhICCLutLinTrafo
 {
 public:
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhICCLut8InputTrafo, VhICCLutLinTrafo)
     void SetTag(VhICCLutTag* tag, VhColorType type) override;
 };
 
 class VhICCLut16InputTrafo : public VhICCLutLinTrafo
 {
 public:
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhICCLut16InputTrafo, VhICCLutLinTrafo)
     void SetTag(VhICCLutTag* tag, VhColorType type) override;
 };
 
 class VhICCLut8OutputTrafo : public VhICCLutLinTrafo
 {
 public:
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhICCLut8OutputTrafo, VhICCLutLinTrafo)
     void SetTag(VhICCLutTag* tag, VhColorType type) override;
 };
 
 class VhICCLut16OutputTrafo : public VhICCLutLinTrafo
 {
 public:
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhICCLut16OutputTrafo, VhICCLutLinTrafo)
     void SetTag(VhICCLutTag* tag, VhColorType type) override;
 };
 
@@ -84,8 +79,7 @@ class VhICCLutMatrixTrafo : public VhTrafo
 public:
     VhICCLutMatrixTrafo();
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhICCLutMatrixTrafo, VhTrafo)
     int32_t GetSrcDim() const override { return 3; }
     int32_t GetDstDim(int32_t) const override { return 3; }
     VhVector Apply(const VhVector& in) override;
@@ -103,15 +97,13 @@ private:
 class VhICCLut8MatrixTrafo : public VhICCLutMatrixTrafo
 {
 public:
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhICCLut8MatrixTrafo, VhICCLutMatrixTrafo)
 };
 
 class VhICCLut16MatrixTrafo : public VhICCLutMatrixTrafo
 {
 public:
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhICCLut16MatrixTrafo, VhICCLutMatrixTrafo)
 };
 
 // The grid of a version-2 table; its nodes are read from the tag at each use, so changes to the
@@ -123,8 +115,7 @@ public:
     VhICCLutLutTrafo(const VhICCLutLutTrafo&) = delete;
     VhICCLutLutTrafo& operator=(const VhICCLutLutTrafo&) = delete;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhICCLutLutTrafo, VhLutTrafo)
     int32_t GetSrcDim() const override;
     int32_t GetDstDim(int32_t srcDim) const override;
     VhColorType GetSrcType() const override;
@@ -155,16 +146,14 @@ class VhICCLut8LutTrafo : public VhICCLutLutTrafo
 {
 public:
     explicit VhICCLut8LutTrafo(int32_t kind = VhHyperSquareSimplexLinear);
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhICCLut8LutTrafo, VhICCLutLutTrafo)
 };
 
 class VhICCLut16LutTrafo : public VhICCLutLutTrafo
 {
 public:
     explicit VhICCLut16LutTrafo(int32_t kind = VhHyperSquareSimplexLinear);
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhICCLut16LutTrafo, VhICCLutLutTrafo)
 };
 
 // The pass-through grid: a node's result is its coordinates, cut or padded with zeros to the
@@ -174,8 +163,7 @@ class VhDefaultLutTrafo : public VhTrafo
 public:
     VhDefaultLutTrafo(int32_t inputs, int32_t outputs);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhDefaultLutTrafo, VhTrafo)
     int32_t GetSrcDim() const override { return m_Inputs; }
     int32_t GetDstDim(int32_t) const override { return m_Outputs; }
     VhVector Apply(const VhVector& in) override;
@@ -189,8 +177,7 @@ private:
 class VhICCLinTrafo : public VhVectorLinearization
 {
 public:
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhICCLinTrafo, VhVectorLinearization)
 
     // VhMissingICCTag for an entry that is neither a 'curv' nor a 'para' tag.
     virtual void SetCurves(const std::vector<VhICCTag*>& curves);
@@ -200,8 +187,7 @@ public:
 class VhICC4LutMatrixTrafo : public VhTrafo
 {
 public:
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhICC4LutMatrixTrafo, VhTrafo)
     int32_t GetSrcDim() const override { return 3; }
     int32_t GetDstDim(int32_t) const override { return 3; }
     VhVector Apply(const VhVector& in) override;
@@ -223,8 +209,7 @@ public:
     VhICC4LutLutTrafo(const VhICC4LutLutTrafo&) = delete;
     VhICC4LutLutTrafo& operator=(const VhICC4LutLutTrafo&) = delete;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhICC4LutLutTrafo, VhLutTrafo)
     int32_t GetSrcDim() const override;
     int32_t GetDstDim(int32_t srcDim) const override;
     VhColorType GetSrcType() const override;

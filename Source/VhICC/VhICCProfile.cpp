@@ -133,16 +133,6 @@ void VhICCProfileBasic::ShareTags(const VhICCProfileBasic& other)
     }
 }
 
-void* VhICCProfileBasic::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhICCProfileBasic") ? this : VhObject::CastTo(name);
-}
-
-const char* VhICCProfileBasic::ClassName() const
-{
-    return "VhICCProfileBasic";
-}
-
 VhICCHeader& VhICCProfileBasic::GetHeader()
 {
     return m_Header;
@@ -365,16 +355,6 @@ VhDateTime VhICCProfileBasic::GetCreationDate() const
 {
     const uint16_t* d = m_Header.date;
     return VhDateTime(d[0], d[1], d[2], d[3], d[4], d[5]);
-}
-
-void* VhICCProfile::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhICCProfile") ? this : VhICCProfileBasic::CastTo(name);
-}
-
-const char* VhICCProfile::ClassName() const
-{
-    return "VhICCProfile";
 }
 
 void VhICCProfile::SetTagText(uint32_t signature, const VhString& text)

@@ -104,8 +104,7 @@ public:
     VhICCProfileBasic& operator=(const VhICCProfileBasic& other);
     ~VhICCProfileBasic() override;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhICCProfileBasic, VhObject)
 
     virtual VhICCHeader& GetHeader();
     const VhICCHeader& GetHeader() const { return m_Header; }
@@ -196,8 +195,7 @@ public:
     VhICCProfile(const VhICCProfile& other) = default;
     VhICCProfile& operator=(const VhICCProfile& other) = default;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhICCProfile, VhICCProfileBasic)
 
     // Creates a 'text' tag when no valid tag of the signature exists.
     void SetTagText(uint32_t signature, const VhString& text) override;

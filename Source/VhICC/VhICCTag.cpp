@@ -44,16 +44,6 @@ VhICCTag::~VhICCTag()
     delete[] m_Data;
 }
 
-void* VhICCTag::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhICCTag") ? this : VhObject::CastTo(name);
-}
-
-const char* VhICCTag::ClassName() const
-{
-    return "VhICCTag";
-}
-
 VhICCTag* VhICCTag::Clone()
 {
     VhICCTag* tag = CreateICCTag(m_Type, m_Signature);

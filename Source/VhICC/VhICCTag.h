@@ -103,8 +103,7 @@ public:
     VhICCTag(const VhICCTag&) = delete;
     VhICCTag& operator=(const VhICCTag&) = delete;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhICCTag, VhObject)
 
     // A new tag of the same class, type and signature with a copy of the data in their current
     // byte order; the caller owns its one reference.

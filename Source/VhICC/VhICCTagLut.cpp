@@ -83,16 +83,6 @@ VhICCLutTag::VhICCLutTag(uint32_t signature) : VhICCTag(signature)
     SetType(VhICCTypeLut16);
 }
 
-void* VhICCLutTag::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhICCLutTag") ? this : VhICCTag::CastTo(name);
-}
-
-const char* VhICCLutTag::ClassName() const
-{
-    return "VhICCLutTag";
-}
-
 VhICCLutTag::Layout VhICCLutTag::CheckedLayout() const
 {
     const uint8_t* data = RawData();

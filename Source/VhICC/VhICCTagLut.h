@@ -26,8 +26,7 @@ class VhICCLutTag : public VhICCTag
 public:
     explicit VhICCLutTag(uint32_t signature);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhICCLutTag, VhICCTag)
 
     virtual void Allocate8(int32_t inputs, int32_t outputs, int32_t gridPoints);
     virtual void Allocate16(int32_t inputs, int32_t outputs, int32_t inputEntries,

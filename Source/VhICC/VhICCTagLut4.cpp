@@ -29,16 +29,6 @@ VhICC4LutTag::VhICC4LutTag(uint32_t signature) : VhICCTag(signature)
     SetType(VhICCTypeLutAToB);
 }
 
-void* VhICC4LutTag::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhICC4LutTag") ? this : VhICCTag::CastTo(name);
-}
-
-const char* VhICC4LutTag::ClassName() const
-{
-    return "VhICC4LutTag";
-}
-
 int64_t VhICC4LutTag::CurveRunEnd(int64_t at, int32_t count, int64_t* used) const
 {
     const int64_t size = GetDataSize();

@@ -24,8 +24,7 @@ public:
 
     explicit VhICC4LutTag(uint32_t signature);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhICC4LutTag, VhICCTag)
 
     int32_t GetInputChannels();
     int32_t GetOutputChannels();

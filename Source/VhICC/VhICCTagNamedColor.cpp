@@ -55,17 +55,6 @@ VhNamedColor2TypeTag::VhNamedColor2TypeTag(uint32_t signature) : VhICCTag(signat
     SetType(VhICCTypeNamedColor2);
 }
 
-void* VhNamedColor2TypeTag::CastTo(const char* name)
-{
-    if (VhStrEqual(name, "VhNamedColor2TypeTag")) return this;
-    return VhICCTag::CastTo(name);
-}
-
-const char* VhNamedColor2TypeTag::ClassName() const
-{
-    return "VhNamedColor2TypeTag";
-}
-
 void VhNamedColor2TypeTag::SetColorSpaces(VhColorType deviceSpace, VhColorType pcsType)
 {
     if (VhColorTypeChannels(pcsType) != 3)

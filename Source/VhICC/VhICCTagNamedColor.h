@@ -14,8 +14,7 @@ class VhNamedColor2TypeTag : public VhICCTag
 public:
     explicit VhNamedColor2TypeTag(uint32_t signature);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhNamedColor2TypeTag, VhICCTag)
 
     // The PCS needs three channels; VhArgErr otherwise, the old types stay.
     void SetColorSpaces(VhColorType deviceSpace, VhColorType pcsType);

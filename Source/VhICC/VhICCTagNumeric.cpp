@@ -62,16 +62,6 @@ VhICCXYZTag::VhICCXYZTag(uint32_t signature) : VhICCTag(signature)
     SetType(VhICCTypeXYZ);
 }
 
-void* VhICCXYZTag::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhICCXYZTag") ? this : VhICCTag::CastTo(name);
-}
-
-const char* VhICCXYZTag::ClassName() const
-{
-    return "VhICCXYZTag";
-}
-
 void VhICCXYZTag::SetXYZ(const VhVector& xyz)
 {
     // Other colour types would need the colour converter; the profile converts before it calls.
@@ -133,16 +123,6 @@ VhString VhICCXYZTag::GetSummary()
 VhICCCurveTag::VhICCCurveTag(uint32_t signature) : VhICCTag(signature)
 {
     SetType(VhICCTypeCurve);
-}
-
-void* VhICCCurveTag::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhICCCurveTag") ? this : VhICCTag::CastTo(name);
-}
-
-const char* VhICCCurveTag::ClassName() const
-{
-    return "VhICCCurveTag";
 }
 
 void VhICCCurveTag::SetCurve(const VhVector& values, double low, double high)
@@ -213,16 +193,6 @@ VhICCParametricCurveTag::VhICCParametricCurveTag(uint32_t signature) : VhICCTag(
     SetType(VhICCTypeParametricCurve);
 }
 
-void* VhICCParametricCurveTag::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhICCParametricCurveTag") ? this : VhICCTag::CastTo(name);
-}
-
-const char* VhICCParametricCurveTag::ClassName() const
-{
-    return "VhICCParametricCurveTag";
-}
-
 int32_t VhICCParametricCurveTag::ParameterCount(int32_t functionType)
 {
     static const int32_t counts[] = {1, 3, 4, 5, 7};
@@ -282,16 +252,6 @@ VhChromaticAdaptationTag::VhChromaticAdaptationTag(uint32_t signature) : VhICCTa
     SetType(VhICCTypeS15Fixed16Array);
 }
 
-void* VhChromaticAdaptationTag::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhChromaticAdaptationTag") ? this : VhICCTag::CastTo(name);
-}
-
-const char* VhChromaticAdaptationTag::ClassName() const
-{
-    return "VhChromaticAdaptationTag";
-}
-
 void VhChromaticAdaptationTag::SetMatrix(const VhMatrix& matrix)
 {
     if (matrix.GetRows() != 3 || matrix.GetCols() != 3)
@@ -343,16 +303,6 @@ VhICCGammaTag::VhICCGammaTag(uint32_t signature) : VhICCTag(signature)
     SetType(VhICCTypeVideoCardGamma);
 }
 
-void* VhICCGammaTag::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhICCGammaTag") ? this : VhICCTag::CastTo(name);
-}
-
-const char* VhICCGammaTag::ClassName() const
-{
-    return "VhICCGammaTag";
-}
-
 void VhICCGammaTag::SetFromGamma(VhGamma& gamma)
 {
     size_t size = 0;
@@ -372,16 +322,6 @@ VhColorantTableTag::VhColorantTableTag(uint32_t signature) : VhICCTag(signature)
     SetType(VhICCTypeColorantTable);
     const uint8_t empty[4] = {};
     SetData(empty, 4, VhBigEndian);
-}
-
-void* VhColorantTableTag::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhColorantTableTag") ? this : VhICCTag::CastTo(name);
-}
-
-const char* VhColorantTableTag::ClassName() const
-{
-    return "VhColorantTableTag";
 }
 
 int32_t VhColorantTableTag::GetCount()

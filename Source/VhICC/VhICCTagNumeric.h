@@ -15,8 +15,7 @@ class VhICCXYZTag : public VhICCTag
 public:
     explicit VhICCXYZTag(uint32_t signature);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhICCXYZTag, VhICCTag)
 
     // The vector is taken as XYZ (its type must be 'XYZ ' or none) and stored as the first triple.
     virtual void SetXYZ(const VhVector& xyz);
@@ -36,8 +35,7 @@ class VhICCCurveTag : public VhICCTag
 public:
     explicit VhICCCurveTag(uint32_t signature);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhICCCurveTag, VhICCTag)
 
     virtual void SetCurve(const VhVector& values, double low, double high);
     // An empty vector for the identity, one value for a gamma, else the samples over [low, high].
@@ -53,8 +51,7 @@ class VhICCParametricCurveTag : public VhICCTag
 public:
     explicit VhICCParametricCurveTag(uint32_t signature);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhICCParametricCurveTag, VhICCTag)
 
     // The parameter count of a function type; VhArgErr for a type other than 0 to 4.
     static int32_t ParameterCount(int32_t functionType);
@@ -70,8 +67,7 @@ class VhChromaticAdaptationTag : public VhICCTag
 public:
     explicit VhChromaticAdaptationTag(uint32_t signature);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhChromaticAdaptationTag, VhICCTag)
 
     // VhDimMismatch for a matrix that is not 3 x 3.
     virtual void SetMatrix(const VhMatrix& matrix);
@@ -89,8 +85,7 @@ class VhICCGammaTag : public VhICCTag
 public:
     explicit VhICCGammaTag(uint32_t signature);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhICCGammaTag, VhICCTag)
 
     // The gamma object's ramp as the tag's data.
     virtual void SetFromGamma(VhGamma& gamma);
@@ -105,8 +100,7 @@ class VhColorantTableTag : public VhICCTag
 public:
     explicit VhColorantTableTag(uint32_t signature);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhColorantTableTag, VhICCTag)
 
     virtual int32_t GetCount();
     // New data for c colorants with zero names and values.

@@ -81,16 +81,6 @@ VhICCSequenceIdentifierTag::~VhICCSequenceIdentifierTag()
     ReleaseEntries();
 }
 
-void* VhICCSequenceIdentifierTag::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhICCSequenceIdentifierTag") ? this : VhICCTag::CastTo(name);
-}
-
-const char* VhICCSequenceIdentifierTag::ClassName() const
-{
-    return "VhICCSequenceIdentifierTag";
-}
-
 int32_t VhICCSequenceIdentifierTag::GetCount() const
 {
     return int32_t(m_Entries.size());

@@ -66,16 +66,6 @@ VhICCDescriptionTag::VhICCDescriptionTag(uint32_t signature) : VhICCTag(signatur
     SetType(VhICCTypeDesc);
 }
 
-void* VhICCDescriptionTag::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhICCDescriptionTag") ? this : VhICCTag::CastTo(name);
-}
-
-const char* VhICCDescriptionTag::ClassName() const
-{
-    return "VhICCDescriptionTag";
-}
-
 void VhICCDescriptionTag::SetText(const VhString& text)
 {
     const VhString mac = text.UTF8ToMacRoman();
@@ -162,16 +152,6 @@ VhICCMLUCTag::VhICCMLUCTag(uint32_t signature) : VhICCTag(signature)
     SetType(VhICCTypeMLUC);
 }
 
-void* VhICCMLUCTag::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhICCMLUCTag") ? this : VhICCTag::CastTo(name);
-}
-
-const char* VhICCMLUCTag::ClassName() const
-{
-    return "VhICCMLUCTag";
-}
-
 void VhICCMLUCTag::SetText(const VhString& text, uint32_t language)
 {
     const VhString units = text.UTF8ToUTF16WithByteOrder(VhBigEndian, false);
@@ -239,16 +219,6 @@ VhICCTextTag::VhICCTextTag(uint32_t signature) : VhICCTag(signature)
     SetType(VhICCTypeText);
 }
 
-void* VhICCTextTag::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhICCTextTag") ? this : VhICCTag::CastTo(name);
-}
-
-const char* VhICCTextTag::ClassName() const
-{
-    return "VhICCTextTag";
-}
-
 VhString VhICCTextTag::GetText()
 {
     const uint8_t* data = RawData();
@@ -287,16 +257,6 @@ VhCSEDTag::VhCSEDTag(uint32_t signature) : VhICCTag(signature)
     SetType(VhICCTypeText);
 }
 
-void* VhCSEDTag::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhCSEDTag") ? this : VhICCTag::CastTo(name);
-}
-
-const char* VhCSEDTag::ClassName() const
-{
-    return "VhCSEDTag";
-}
-
 VhString VhCSEDTag::GetText()
 {
     const uint8_t* data = RawData();
@@ -329,16 +289,6 @@ VhDataTag::VhDataTag(uint32_t signature) : VhICCTag(signature)
     SetType(VhICCTypeData);
 }
 
-void* VhDataTag::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhDataTag") ? this : VhICCTag::CastTo(name);
-}
-
-const char* VhDataTag::ClassName() const
-{
-    return "VhDataTag";
-}
-
 void VhDataTag::SetFromBuffer(VhBuffer& buffer)
 {
     uint32_t count = 0;
@@ -362,16 +312,6 @@ VhICCSequenceDescTag::VhICCSequenceDescTag(uint32_t signature) : VhICCTag(signat
     SetType(VhICCTypeProfileSequenceDesc);
     const uint8_t empty[4] = {};
     SetData(empty, 4, VhBigEndian);
-}
-
-void* VhICCSequenceDescTag::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhICCSequenceDescTag") ? this : VhICCTag::CastTo(name);
-}
-
-const char* VhICCSequenceDescTag::ClassName() const
-{
-    return "VhICCSequenceDescTag";
 }
 
 void VhICCSequenceDescTag::SwapBytes()

@@ -15,8 +15,7 @@ class VhICCDescriptionTag : public VhICCTag
 public:
     explicit VhICCDescriptionTag(uint32_t signature);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhICCDescriptionTag, VhICCTag)
 
     virtual void SetText(const VhString& text);
     // The UTF-16 part when it is not empty, else the Mac Roman part; VhInvalidICCTag when the data
@@ -35,8 +34,7 @@ class VhICCMLUCTag : public VhICCTag
 public:
     explicit VhICCMLUCTag(uint32_t signature);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhICCMLUCTag, VhICCTag)
 
     // language: language and country as four characters ('enUS' = 0x656E5553); 0 means 'enUS'.
     virtual void SetText(const VhString& text, uint32_t language = 0);
@@ -54,8 +52,7 @@ class VhICCTextTag : public VhICCTag
 public:
     explicit VhICCTextTag(uint32_t signature);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhICCTextTag, VhICCTag)
 
     virtual VhString GetText();
 
@@ -71,8 +68,7 @@ class VhCSEDTag : public VhICCTag
 public:
     explicit VhCSEDTag(uint32_t signature);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhCSEDTag, VhICCTag)
 
     virtual VhString GetText();
 
@@ -88,8 +84,7 @@ class VhDataTag : public VhICCTag
 public:
     explicit VhDataTag(uint32_t signature);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhDataTag, VhICCTag)
 
     // Flag 1 followed by every byte of the buffer.
     virtual void SetFromBuffer(VhBuffer& buffer);
@@ -103,8 +98,7 @@ class VhICCSequenceDescTag : public VhICCTag
 public:
     explicit VhICCSequenceDescTag(uint32_t signature);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhICCSequenceDescTag, VhICCTag)
 
     void SwapBytes() override;
 };
@@ -118,8 +112,7 @@ public:
     explicit VhICCSequenceIdentifierTag(uint32_t signature);
     ~VhICCSequenceIdentifierTag() override;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhICCSequenceIdentifierTag, VhICCTag)
 
     virtual int32_t GetCount() const;
     // VhIndexError outside 0 .. count - 1.

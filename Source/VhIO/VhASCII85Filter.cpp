@@ -13,16 +13,6 @@ namespace
 }
 } // namespace
 
-void* ASCII85Encode::CastTo(const char* name)
-{
-    return VhStrEqual(name, "ASCII85Encode") ? this : VhFilter::CastTo(name);
-}
-
-const char* ASCII85Encode::ClassName() const
-{
-    return "ASCII85Encode";
-}
-
 void ASCII85Encode::Attach(VhStream* stream, bool adopt)
 {
     VhFilter::Attach(stream, adopt);
@@ -89,16 +79,6 @@ void ASCII85Encode::Flush()
         m_GroupFill = 0;
     }
     m_Inner->Write("~>", 2, nullptr);
-}
-
-void* ASCII85Decode::CastTo(const char* name)
-{
-    return VhStrEqual(name, "ASCII85Decode") ? this : VhFilter::CastTo(name);
-}
-
-const char* ASCII85Decode::ClassName() const
-{
-    return "ASCII85Decode";
 }
 
 void ASCII85Decode::Attach(VhStream* stream, bool adopt)

@@ -7,8 +7,7 @@
 class ASCII85Encode : public VhFilter
 {
 public:
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(ASCII85Encode, VhFilter)
 
     void Write(const void* buffer, uint32_t count, uint32_t* countWritten) override;
     // Resets the column; a pending group stays pending.
@@ -28,8 +27,7 @@ private:
 class ASCII85Decode : public VhFilter
 {
 public:
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(ASCII85Decode, VhFilter)
 
     void Read(void* buffer, uint32_t count, uint32_t* countRead) override;
     void Attach(VhStream* stream, bool adopt) override;

@@ -18,16 +18,6 @@ bool IsHexBlank(int c)
 }
 } // namespace
 
-void* ASCIIHexEncode::CastTo(const char* name)
-{
-    return VhStrEqual(name, "ASCIIHexEncode") ? this : VhFilter::CastTo(name);
-}
-
-const char* ASCIIHexEncode::ClassName() const
-{
-    return "ASCIIHexEncode";
-}
-
 void ASCIIHexEncode::Attach(VhStream* stream, bool adopt)
 {
     VhFilter::Attach(stream, adopt);
@@ -63,16 +53,6 @@ void ASCIIHexEncode::Flush()
 {
     if (!m_Inner) VH_THROW(VhPtrInvalid);
     m_Inner->Write(">", 1, nullptr);
-}
-
-void* ASCIIHexDecode::CastTo(const char* name)
-{
-    return VhStrEqual(name, "ASCIIHexDecode") ? this : VhFilter::CastTo(name);
-}
-
-const char* ASCIIHexDecode::ClassName() const
-{
-    return "ASCIIHexDecode";
 }
 
 void ASCIIHexDecode::Attach(VhStream* stream, bool adopt)

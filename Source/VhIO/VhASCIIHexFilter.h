@@ -6,8 +6,7 @@
 class ASCIIHexEncode : public VhFilter
 {
 public:
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(ASCIIHexEncode, VhFilter)
 
     // Reports the number of input bytes encoded; stops when the inner stream takes less.
     void Write(const void* buffer, uint32_t count, uint32_t* countWritten) override;
@@ -23,8 +22,7 @@ private:
 class ASCIIHexDecode : public VhFilter
 {
 public:
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(ASCIIHexDecode, VhFilter)
 
     void Read(void* buffer, uint32_t count, uint32_t* countRead) override;
     void Attach(VhStream* stream, bool adopt) override;

@@ -22,16 +22,6 @@ VhBuffer::~VhBuffer()
     delete[] m_Data;
 }
 
-void* VhBuffer::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhBuffer") ? this : VhStream::CastTo(name);
-}
-
-const char* VhBuffer::ClassName() const
-{
-    return "VhBuffer";
-}
-
 void VhBuffer::Read(void* buffer, uint32_t count, uint32_t* countRead)
 {
     if (countRead) *countRead = 0;

@@ -16,8 +16,7 @@ public:
     VhBuffer(const VhBuffer&) = delete;
     VhBuffer& operator=(const VhBuffer&) = delete;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhBuffer, VhStream)
 
     void Read(void* buffer, uint32_t count, uint32_t* countRead) override;
     // A null source reserves the room (zero-filled where it lies past the old size).

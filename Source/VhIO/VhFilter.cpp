@@ -11,16 +11,6 @@ VhFilter::~VhFilter()
     m_Inner = nullptr;
 }
 
-void* VhFilter::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhFilter") ? this : VhStream::CastTo(name);
-}
-
-const char* VhFilter::ClassName() const
-{
-    return "VhFilter";
-}
-
 void VhFilter::Read(void*, uint32_t, uint32_t*)
 {
     VH_THROW(VhUndefProc);

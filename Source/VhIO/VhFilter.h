@@ -15,8 +15,7 @@ public:
     VhFilter(const VhFilter&) = delete;
     VhFilter& operator=(const VhFilter&) = delete;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhFilter, VhStream)
 
     void Read(void* buffer, uint32_t count, uint32_t* countRead) override;
     void Write(const void* buffer, uint32_t count, uint32_t* countWritten) override;

@@ -4,16 +4,6 @@
 
 #include <cstring>
 
-void* RunLengthEncode::CastTo(const char* name)
-{
-    return VhStrEqual(name, "RunLengthEncode") ? this : VhFilter::CastTo(name);
-}
-
-const char* RunLengthEncode::ClassName() const
-{
-    return "RunLengthEncode";
-}
-
 void RunLengthEncode::Emit()
 {
     if (m_PendingCount == 0) return;
@@ -88,16 +78,6 @@ void RunLengthEncode::Flush()
 RunLengthDecode::RunLengthDecode()
 {
     m_Record.SetMode(3);
-}
-
-void* RunLengthDecode::CastTo(const char* name)
-{
-    return VhStrEqual(name, "RunLengthDecode") ? this : VhFilter::CastTo(name);
-}
-
-const char* RunLengthDecode::ClassName() const
-{
-    return "RunLengthDecode";
 }
 
 void RunLengthDecode::Attach(VhStream* stream, bool adopt)

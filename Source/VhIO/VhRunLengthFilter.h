@@ -8,8 +8,7 @@
 class RunLengthEncode : public VhFilter
 {
 public:
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(RunLengthEncode, VhFilter)
 
     void Write(const void* buffer, uint32_t count, uint32_t* countWritten) override;
     void Flush() override;
@@ -29,8 +28,7 @@ class RunLengthDecode : public VhFilter
 public:
     RunLengthDecode();
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(RunLengthDecode, VhFilter)
 
     void Read(void* buffer, uint32_t count, uint32_t* countRead) override;
     void Attach(VhStream* stream, bool adopt) override;

@@ -2,16 +2,6 @@
 
 #include "VhError.h"
 
-void* VhSeekableStream::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhSeekableStream") ? this : VhFilter::CastTo(name);
-}
-
-const char* VhSeekableStream::ClassName() const
-{
-    return "VhSeekableStream";
-}
-
 void VhSeekableStream::Read(void* buffer, uint32_t count, uint32_t* countRead)
 {
     if (countRead) *countRead = 0;

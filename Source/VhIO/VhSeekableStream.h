@@ -6,8 +6,7 @@
 class VhSeekableStream : public VhFilter
 {
 public:
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhSeekableStream, VhFilter)
 
     void Read(void* buffer, uint32_t count, uint32_t* countRead) override;
     // Only one step back of one byte is accepted; anything else throws VhArgErr.

@@ -10,16 +10,6 @@
 #include <memory>
 #include <vector>
 
-void* VhStream::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhStream") ? this : VhObject::CastTo(name);
-}
-
-const char* VhStream::ClassName() const
-{
-    return "VhStream";
-}
-
 VhString VhStream::GetDescription()
 {
     return VhString("VhStream");

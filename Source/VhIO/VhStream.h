@@ -18,8 +18,7 @@ enum VhSeekWhence : int32_t
 class VhStream : public VhObject
 {
 public:
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhStream, VhObject)
 
     // Reads up to count bytes; fewer at the end of the data. countRead may be null.
     virtual void Read(void* buffer, uint32_t count, uint32_t* countRead) = 0;

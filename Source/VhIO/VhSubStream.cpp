@@ -13,16 +13,6 @@ VhSubStream::~VhSubStream()
     if (m_Inner) m_Inner->Release();
 }
 
-void* VhSubStream::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhSubStream") ? this : VhStreamImplemented::CastTo(name);
-}
-
-const char* VhSubStream::ClassName() const
-{
-    return "VhSubStream";
-}
-
 void VhSubStream::Read(void* buffer, uint32_t count, uint32_t* countRead)
 {
     if (countRead) *countRead = 0;

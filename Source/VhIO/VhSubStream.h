@@ -15,8 +15,7 @@ public:
     VhSubStream(const VhSubStream&) = delete;
     VhSubStream& operator=(const VhSubStream&) = delete;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhSubStream, VhStreamImplemented)
 
     // Never past the end of the window.
     void Read(void* buffer, uint32_t count, uint32_t* countRead) override;

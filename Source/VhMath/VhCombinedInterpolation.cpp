@@ -26,16 +26,6 @@ VhCombinedInterpolation::~VhCombinedInterpolation()
     ReleaseHeldQuietly(m_BaseTrafo);
 }
 
-void* VhCombinedInterpolation::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhCombinedInterpolation") ? this : VhTrafo::CastTo(name);
-}
-
-const char* VhCombinedInterpolation::ClassName() const
-{
-    return "VhCombinedInterpolation";
-}
-
 void VhCombinedInterpolation::SetBaseTrafo(VhTrafo* trafo, bool adopt)
 {
     Replace(m_BaseTrafo, trafo, adopt);

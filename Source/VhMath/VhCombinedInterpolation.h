@@ -14,8 +14,7 @@ public:
     VhCombinedInterpolation& operator=(const VhCombinedInterpolation&) = delete;
     ~VhCombinedInterpolation() override;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhCombinedInterpolation, VhTrafo)
 
     int32_t GetSrcDim() const override;
     int32_t GetDstDim(int32_t srcDim) const override;

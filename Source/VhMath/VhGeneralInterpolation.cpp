@@ -38,16 +38,6 @@ VhGeneralInterpolation::VhGeneralInterpolation(double tolerance, int32_t maxIter
 {
 }
 
-void* VhGeneralInterpolation::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhGeneralInterpolation") ? this : VhPointInterpolation::CastTo(name);
-}
-
-const char* VhGeneralInterpolation::ClassName() const
-{
-    return "VhGeneralInterpolation";
-}
-
 VhVector VhGeneralInterpolation::InitialWeights(const VhMatrix& src, const VhVector& target)
 {
     if (src.GetCols() <= 0) return VhVector();
@@ -187,16 +177,6 @@ void VhGeneralInterpolation::RefineWeights(const VhMatrix& src, const VhVector& 
         VhNormalizeWeights(weights);
     }
     m_Residual = VhMultiplyMatrixVector(offsets, weights).Norm();
-}
-
-void* VhGeneralExtrapolation::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhGeneralExtrapolation") ? this : VhGeneralInterpolation::CastTo(name);
-}
-
-const char* VhGeneralExtrapolation::ClassName() const
-{
-    return "VhGeneralExtrapolation";
 }
 
 void VhGeneralExtrapolation::ConstrainWeights(VhVector& weights)

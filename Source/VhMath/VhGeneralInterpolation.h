@@ -12,8 +12,7 @@ class VhGeneralInterpolation : public VhPointInterpolation
 public:
     VhGeneralInterpolation(double tolerance, int32_t maxIterations);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhGeneralInterpolation, VhPointInterpolation)
 
     // Writes the iteration count and the residual of this fit.
     VhVector GetWeights(const VhVector& in) override;
@@ -44,8 +43,7 @@ class VhGeneralExtrapolation : public VhGeneralInterpolation
 public:
     using VhGeneralInterpolation::VhGeneralInterpolation;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhGeneralExtrapolation, VhGeneralInterpolation)
 
     void ConstrainWeights(VhVector& weights) override;
 };

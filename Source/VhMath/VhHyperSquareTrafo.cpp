@@ -115,16 +115,6 @@ void PyramidWeights(const VhVector& x, VhVector& w)
 }
 } // namespace
 
-void* VhWeightInterpolation::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhWeightInterpolation") ? this : VhTrafo::CastTo(name);
-}
-
-const char* VhWeightInterpolation::ClassName() const
-{
-    return "VhWeightInterpolation";
-}
-
 VhVector VhWeightInterpolation::Apply(const VhVector& in)
 {
     const VhVector w = GetWeights(in);
@@ -153,16 +143,6 @@ void VhHyperSquareTrafo::SetKind(int32_t kind)
     if (kind < VhHyperSquareMultilinear || kind > VhHyperSquarePyramid)
         VH_THROW_MSG(VhArgErr, VhString::Format("interpolation kind %d", kind).CStr());
     m_Kind = kind;
-}
-
-void* VhHyperSquareTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhHyperSquareTrafo") ? this : VhWeightInterpolation::CastTo(name);
-}
-
-const char* VhHyperSquareTrafo::ClassName() const
-{
-    return "VhHyperSquareTrafo";
 }
 
 VhVector VhHyperSquareTrafo::GetSrcPoint(int32_t)
@@ -295,16 +275,6 @@ void VhHyperSquareTrafo::AddToCorner(int32_t i, double, const VhVector& delta)
 VhHyperSquareTrafo2::VhHyperSquareTrafo2(int32_t kind, const VhMatrix& cornerValues)
     : VhHyperSquareTrafo(kind), m_CornerValues(cornerValues)
 {
-}
-
-void* VhHyperSquareTrafo2::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhHyperSquareTrafo2") ? this : VhHyperSquareTrafo::CastTo(name);
-}
-
-const char* VhHyperSquareTrafo2::ClassName() const
-{
-    return "VhHyperSquareTrafo2";
 }
 
 int32_t VhHyperSquareTrafo2::GetDstDim(int32_t) const

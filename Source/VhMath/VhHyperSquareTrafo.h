@@ -11,8 +11,7 @@
 class VhWeightInterpolation : public VhTrafo
 {
 public:
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhWeightInterpolation, VhTrafo)
     VhVector Apply(const VhVector& in) override;
 
     // Position and value of node (corner) i.
@@ -50,8 +49,7 @@ class VhHyperSquareTrafo : public VhWeightInterpolation
 public:
     explicit VhHyperSquareTrafo(int32_t kind);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhHyperSquareTrafo, VhWeightInterpolation)
 
     // The base has no nodes: VhUndefProc.
     VhVector GetSrcPoint(int32_t i) override;
@@ -93,8 +91,7 @@ class VhHyperSquareTrafo2 : public VhHyperSquareTrafo
 public:
     VhHyperSquareTrafo2(int32_t kind, const VhMatrix& cornerValues);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhHyperSquareTrafo2, VhHyperSquareTrafo)
     int32_t GetDstDim(int32_t srcDim) const override;
     VhColorType GetDstType(VhColorType srcType) const override;
     VhVector GetDstPoint(int32_t i) override;

@@ -32,16 +32,6 @@ VhVector SquaredDistances(const VhMatrix& nodes, const VhVector& in)
 }
 } // namespace
 
-void* VhPointInterpolation::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhPointInterpolation") ? this : VhWeightInterpolation::CastTo(name);
-}
-
-const char* VhPointInterpolation::ClassName() const
-{
-    return "VhPointInterpolation";
-}
-
 VhVector VhPointInterpolation::Apply(const VhVector& in)
 {
     if (m_SrcPoints.GetCols() <= 0) VH_THROW_MSG(VhIndexError, "Interpolation without nodes");
@@ -74,16 +64,6 @@ VhVector VhPointInterpolation::GetInputResidual(const VhVector& in)
 VhShepardInterpolation::VhShepardInterpolation(double power, int32_t weightMode)
     : m_Power(power), m_WeightMode(weightMode)
 {
-}
-
-void* VhShepardInterpolation::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhShepardInterpolation") ? this : VhPointInterpolation::CastTo(name);
-}
-
-const char* VhShepardInterpolation::ClassName() const
-{
-    return "VhShepardInterpolation";
 }
 
 void VhShepardInterpolation::SetShepardParams(double power, int32_t weightMode)
@@ -128,16 +108,6 @@ VhVector VhShepardInterpolation::GetWeights(const VhVector& in)
 }
 
 VhSmoothInterpolation::VhSmoothInterpolation(double width) : m_Width(width) {}
-
-void* VhSmoothInterpolation::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhSmoothInterpolation") ? this : VhPointInterpolation::CastTo(name);
-}
-
-const char* VhSmoothInterpolation::ClassName() const
-{
-    return "VhSmoothInterpolation";
-}
 
 VhVector VhSmoothInterpolation::GetWeights(const VhVector& in)
 {

@@ -11,8 +11,7 @@
 class VhPointInterpolation : public VhWeightInterpolation
 {
 public:
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhPointInterpolation, VhWeightInterpolation)
 
     int32_t GetSrcDim() const override { return m_SrcPoints.GetRows(); }
     int32_t GetDstDim(int32_t) const override { return m_DstPoints.GetRows(); }
@@ -47,8 +46,7 @@ class VhShepardInterpolation : public VhPointInterpolation
 public:
     VhShepardInterpolation(double power, int32_t weightMode);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhShepardInterpolation, VhPointInterpolation)
 
     void SetShepardParams(double power, int32_t weightMode);
     VhVector GetWeights(const VhVector& in) override;
@@ -64,8 +62,7 @@ class VhSmoothInterpolation : public VhPointInterpolation
 public:
     explicit VhSmoothInterpolation(double width);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhSmoothInterpolation, VhPointInterpolation)
 
     void SetWidth(double width) { m_Width = width; }
     VhVector GetWeights(const VhVector& in) override;

@@ -26,16 +26,6 @@ VhInterpolationPointSet::~VhInterpolationPointSet()
     ReleaseHeldQuietly(m_Finder);
 }
 
-void* VhInterpolationPointSet::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhInterpolationPointSet") ? this : VhTrafo::CastTo(name);
-}
-
-const char* VhInterpolationPointSet::ClassName() const
-{
-    return "VhInterpolationPointSet";
-}
-
 int32_t VhInterpolationPointSet::GetSrcDim() const
 {
     return m_Finder->GetFoundSrcPoints().GetRows();
@@ -101,18 +91,6 @@ catch (...)
 VhCombinedInterpolationPointSet::~VhCombinedInterpolationPointSet()
 {
     ReleaseHeldQuietly(m_Combined);
-}
-
-void* VhCombinedInterpolationPointSet::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhCombinedInterpolationPointSet")
-               ? this
-               : VhInterpolationPointSet::CastTo(name);
-}
-
-const char* VhCombinedInterpolationPointSet::ClassName() const
-{
-    return "VhCombinedInterpolationPointSet";
 }
 
 VhVector VhCombinedInterpolationPointSet::Apply(const VhVector& in)

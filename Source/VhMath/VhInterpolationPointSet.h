@@ -17,8 +17,7 @@ public:
     VhInterpolationPointSet& operator=(const VhInterpolationPointSet&) = delete;
     ~VhInterpolationPointSet() override;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhInterpolationPointSet, VhTrafo)
 
     int32_t GetSrcDim() const override;
     int32_t GetDstDim(int32_t srcDim) const override;
@@ -50,8 +49,7 @@ public:
                                     bool adopt);
     ~VhCombinedInterpolationPointSet() override;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhCombinedInterpolationPointSet, VhInterpolationPointSet)
 
     VhVector Apply(const VhVector& in) override;
 

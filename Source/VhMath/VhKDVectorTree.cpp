@@ -8,16 +8,6 @@
 #include <cmath>
 #include <limits>
 
-void* VhKDVectorTree::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhKDVectorTree") ? this : VhObject::CastTo(name);
-}
-
-const char* VhKDVectorTree::ClassName() const
-{
-    return "VhKDVectorTree";
-}
-
 void VhKDVectorTree::OnFound(int32_t) {}
 
 void VhKDVectorTree::CheckQuery(const VhVector& query) const

@@ -19,8 +19,7 @@ public:
     // Orthant searches hold 2^n results: more coordinates than this are refused.
     static constexpr int32_t MaxOrthantDims = 24;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhKDVectorTree, VhObject)
 
     // Returns the number of points indexed; the matrix is shared.
     virtual int32_t Build(const VhMatrix& points);

@@ -94,8 +94,7 @@ public:
     VhVectorLinearization(const VhVectorLinearization& other) = default;
     VhVectorLinearization& operator=(const VhVectorLinearization& other) = default;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhVectorLinearization, VhTrafo)
     int32_t GetSrcDim() const override;
     int32_t GetDstDim(int32_t srcDim) const override;
     VhColorType GetSrcType() const override;

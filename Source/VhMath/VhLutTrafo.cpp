@@ -51,16 +51,6 @@ VhLutTrafo::VhLutTrafo(const VhLutTrafo& other)
 {
 }
 
-void* VhLutTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhLutTrafo") ? this : VhHyperSquareTrafo::CastTo(name);
-}
-
-const char* VhLutTrafo::ClassName() const
-{
-    return "VhLutTrafo";
-}
-
 VhVector VhLutTrafo::GetSrcPoint(int32_t corner)
 {
     return GetNodePosition(GetCornerNode(corner));

@@ -21,8 +21,7 @@ public:
     VhLutTrafo(const VhLutTrafo& other);
     VhLutTrafo& operator=(const VhLutTrafo&) = delete;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhLutTrafo, VhHyperSquareTrafo)
 
     VhVector GetSrcPoint(int32_t corner) override;
     VhVector GetDstPoint(int32_t corner) override;

@@ -25,16 +25,6 @@ double Quantile(std::vector<double> values, double q)
 }
 } // namespace
 
-void* VhMinSqrTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhMinSqrTrafo") ? this : VhTrafo::CastTo(name);
-}
-
-const char* VhMinSqrTrafo::ClassName() const
-{
-    return "VhMinSqrTrafo";
-}
-
 int32_t VhMinSqrTrafo::GetSrcDim() const
 {
     return m_SrcDim;
@@ -192,16 +182,6 @@ VhMatrix VhMinSqrTrafo::SolveRobust(const VhMatrix& sources, const VhMatrix& tar
         for (int32_t i = 0; i < targets.GetRows(); ++i)
             weights(i, j) = errors[size_t(j)] <= threshold ? 1.0 : OutlierWeight;
     return Solve(sources, targets, weights, nullptr);
-}
-
-void* VhColorMinSqrTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhColorMinSqrTrafo") ? this : VhMinSqrTrafo::CastTo(name);
-}
-
-const char* VhColorMinSqrTrafo::ClassName() const
-{
-    return "VhColorMinSqrTrafo";
 }
 
 int32_t VhColorMinSqrTrafo::ChooseDegree(const VhMatrix& sources) const

@@ -16,8 +16,7 @@ class VhMinSqrTrafo : public VhTrafo
 public:
     VhMinSqrTrafo() = default;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhMinSqrTrafo, VhTrafo)
     int32_t GetSrcDim() const override;
     int32_t GetDstDim(int32_t srcDim) const override;
     VhColorType GetSrcType() const override;
@@ -64,8 +63,7 @@ class VhColorMinSqrTrafo : public VhMinSqrTrafo
 public:
     VhColorMinSqrTrafo() = default;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhColorMinSqrTrafo, VhMinSqrTrafo)
     void Fit(const VhMatrix& sources, const VhMatrix& targets, const VhMatrix& weights,
              VhProgress* progress) override;
 

@@ -6,16 +6,6 @@
 #include <cstddef>
 #include <vector>
 
-void* VhSrc2ParamTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhSrc2ParamTrafo") ? this : VhTrafo::CastTo(name);
-}
-
-const char* VhSrc2ParamTrafo::ClassName() const
-{
-    return "VhSrc2ParamTrafo";
-}
-
 int32_t VhSrc2ParamTrafo::GetSrcDim() const
 {
     return m_Range.srcDim;
@@ -67,16 +57,6 @@ VhPolynomSrc2ParamTrafo::VhPolynomSrc2ParamTrafo(int32_t degree, int32_t options
 {
 }
 
-void* VhPolynomSrc2ParamTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhPolynomSrc2ParamTrafo") ? this : VhSrc2ParamTrafo::CastTo(name);
-}
-
-const char* VhPolynomSrc2ParamTrafo::ClassName() const
-{
-    return "VhPolynomSrc2ParamTrafo";
-}
-
 VhVector VhPolynomSrc2ParamTrafo::Apply(const VhVector& in)
 {
     const double low = m_Range.dataMin;
@@ -111,16 +91,6 @@ VhVector VhPolynomSrc2ParamTrafo::Apply(const VhVector& in)
         }
     }
     return VhVector(int32_t(terms.size()), 0, terms.data());
-}
-
-void* VhLinearSrc2ParamTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhLinearSrc2ParamTrafo") ? this : VhSrc2ParamTrafo::CastTo(name);
-}
-
-const char* VhLinearSrc2ParamTrafo::ClassName() const
-{
-    return "VhLinearSrc2ParamTrafo";
 }
 
 VhVector VhLinearSrc2ParamTrafo::Apply(const VhVector& in)

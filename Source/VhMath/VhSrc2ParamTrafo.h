@@ -21,8 +21,7 @@ struct VhSrc2ParamRange
 class VhSrc2ParamTrafo : public VhTrafo
 {
 public:
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhSrc2ParamTrafo, VhTrafo)
     int32_t GetSrcDim() const override;
     int32_t GetDstDim(int32_t srcDim) const override;
     VhColorType GetSrcType() const override;
@@ -52,8 +51,7 @@ public:
 
     VhPolynomSrc2ParamTrafo(int32_t degree, int32_t options);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhPolynomSrc2ParamTrafo, VhSrc2ParamTrafo)
     VhVector Apply(const VhVector& in) override;
 
     int32_t GetDegree() const { return m_Degree; }
@@ -69,7 +67,6 @@ class VhLinearSrc2ParamTrafo : public VhSrc2ParamTrafo
 public:
     VhLinearSrc2ParamTrafo() = default;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhLinearSrc2ParamTrafo, VhSrc2ParamTrafo)
     VhVector Apply(const VhVector& in) override;
 };

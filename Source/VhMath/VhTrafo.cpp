@@ -77,16 +77,6 @@ VhTrafo::~VhTrafo()
     ReleaseHeldQuietly(m_Params);
 }
 
-void* VhTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhTrafo") ? this : VhObject::CastTo(name);
-}
-
-const char* VhTrafo::ClassName() const
-{
-    return "VhTrafo";
-}
-
 bool VhTrafo::IsValid() const
 {
     return true;

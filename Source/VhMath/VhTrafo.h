@@ -32,8 +32,7 @@ public:
     VhTrafo& operator=(const VhTrafo& other);
     ~VhTrafo() override;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhTrafo, VhObject)
 
     virtual bool IsValid() const;
     // 0 means any number of channels; GetDstDim takes the input channel count (0 when unknown).

@@ -54,16 +54,6 @@ VhTrafoList::VhTrafoList(VhTrafo* t1, VhTrafo* t2, VhTrafo* t3, VhTrafo* t4, VhT
 
 VhTrafoList::~VhTrafoList() = default;
 
-void* VhTrafoList::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhTrafoList") ? this : VhTrafo::CastTo(name);
-}
-
-const char* VhTrafoList::ClassName() const
-{
-    return "VhTrafoList";
-}
-
 VhTrafo* VhTrafoList::Member(int32_t i) const
 {
     VhTrafo* trafo = m_Members.PeekAt(i).Get();

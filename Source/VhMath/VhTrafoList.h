@@ -20,8 +20,7 @@ public:
     VhTrafoList& operator=(const VhTrafoList&) = delete;
     ~VhTrafoList() override;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhTrafoList, VhTrafo)
 
     int32_t GetSrcDim() const override;
     int32_t GetDstDim(int32_t srcDim) const override;

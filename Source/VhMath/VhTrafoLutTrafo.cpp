@@ -33,16 +33,6 @@ VhTrafoLutTrafo::VhTrafoLutTrafo(const VhTrafoLutTrafo& other)
 
 VhTrafoLutTrafo::~VhTrafoLutTrafo() = default;
 
-void* VhTrafoLutTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhTrafoLutTrafo") ? this : VhLutTrafo::CastTo(name);
-}
-
-const char* VhTrafoLutTrafo::ClassName() const
-{
-    return "VhTrafoLutTrafo";
-}
-
 void VhTrafoLutTrafo::AttachTable()
 {
     m_Grid.SetData(!m_Table || m_Table->empty() ? nullptr : m_Table->data());

@@ -27,8 +27,7 @@ public:
     VhTrafoLutTrafo& operator=(const VhTrafoLutTrafo&) = delete;
     ~VhTrafoLutTrafo() override;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhTrafoLutTrafo, VhLutTrafo)
     int32_t GetSrcDim() const override { return m_SrcDim; }
     int32_t GetDstDim(int32_t) const override { return m_DstDim; }
     VhColorType GetSrcType() const override { return m_SrcType; }

@@ -17,16 +17,6 @@ VhVectorLinearization::VhVectorLinearization()
     m_Curves.SetGrowthStep(10000);
 }
 
-void* VhVectorLinearization::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhVectorLinearization") ? this : VhTrafo::CastTo(name);
-}
-
-const char* VhVectorLinearization::ClassName() const
-{
-    return "VhVectorLinearization";
-}
-
 int32_t VhVectorLinearization::GetSrcDim() const
 {
     return GetCount();

@@ -23,16 +23,6 @@ PDFDoc::~PDFDoc()
     }
 }
 
-void* PDFDoc::CastTo(const char* name)
-{
-    return VhStrEqual(name, "PDFDoc") ? this : VhObject::CastTo(name);
-}
-
-const char* PDFDoc::ClassName() const
-{
-    return "PDFDoc";
-}
-
 void PDFDoc::Close()
 {
     ReplaceTrailerEntry(m_Info, PDFObj());

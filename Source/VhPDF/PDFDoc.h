@@ -43,8 +43,7 @@ public:
     PDFDoc(const PDFDoc&) = delete;
     PDFDoc& operator=(const PDFDoc&) = delete;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(PDFDoc, VhObject)
 
     // Forgets and frees everything loaded or created, and the file.
     void Close();

@@ -35,16 +35,6 @@ FlateDecode::~FlateDecode()
     }
 }
 
-void* FlateDecode::CastTo(const char* name)
-{
-    return VhStrEqual(name, "FlateDecode") ? this : VhFilter::CastTo(name);
-}
-
-const char* FlateDecode::ClassName() const
-{
-    return "FlateDecode";
-}
-
 void FlateDecode::SetSingleByteReads(bool single)
 {
     m_SingleByte = single;
@@ -115,16 +105,6 @@ void FlateDecode::Read(void* buffer, uint32_t count, uint32_t* countRead)
 FlateEncode::~FlateEncode()
 {
     End();
-}
-
-void* FlateEncode::CastTo(const char* name)
-{
-    return VhStrEqual(name, "FlateEncode") ? this : VhFilter::CastTo(name);
-}
-
-const char* FlateEncode::ClassName() const
-{
-    return "FlateEncode";
 }
 
 void FlateEncode::Attach(VhStream* stream, bool adopt)

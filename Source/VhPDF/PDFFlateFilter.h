@@ -13,8 +13,7 @@ public:
     FlateDecode();
     ~FlateDecode() override;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(FlateDecode, VhFilter)
 
     void Read(void* buffer, uint32_t count, uint32_t* countRead) override;
     // Clears only the end of data; the inflate state goes on where it was.
@@ -41,8 +40,7 @@ class FlateEncode : public VhFilter
 public:
     ~FlateEncode() override;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(FlateEncode, VhFilter)
 
     void Write(const void* buffer, uint32_t count, uint32_t* countWritten) override;
     // Creates the compressor when there is none.

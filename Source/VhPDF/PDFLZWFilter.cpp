@@ -17,16 +17,6 @@ LZWDecode::LZWDecode()
     m_Output.SetMode(3);
 }
 
-void* LZWDecode::CastTo(const char* name)
-{
-    return VhStrEqual(name, "LZWDecode") ? this : VhFilter::CastTo(name);
-}
-
-const char* LZWDecode::ClassName() const
-{
-    return "LZWDecode";
-}
-
 void LZWDecode::SetEarlyChange(int32_t earlyChange)
 {
     m_EarlyChange = earlyChange;

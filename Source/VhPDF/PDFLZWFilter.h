@@ -13,8 +13,7 @@ class LZWDecode : public VhFilter
 public:
     LZWDecode();
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(LZWDecode, VhFilter)
 
     void Read(void* buffer, uint32_t count, uint32_t* countRead) override;
     // Decodes at least 1024 bytes, or the rest of the data, into the output buffer.

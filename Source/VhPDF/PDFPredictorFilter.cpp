@@ -52,16 +52,6 @@ PredictorDecode::PredictorDecode(int32_t predictor, int32_t colors, int32_t colu
     }
 }
 
-void* PredictorDecode::CastTo(const char* name)
-{
-    return VhStrEqual(name, "PredictorDecode") ? this : VhFilter::CastTo(name);
-}
-
-const char* PredictorDecode::ClassName() const
-{
-    return "PredictorDecode";
-}
-
 void PredictorDecode::Attach(VhStream* stream, bool adopt)
 {
     VhFilter::Attach(stream, adopt);

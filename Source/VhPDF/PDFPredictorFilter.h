@@ -16,8 +16,7 @@ public:
     // allocated, so hostile parameters cannot ask for a huge or undersized row.
     PredictorDecode(int32_t predictor, int32_t colors, int32_t columns, int32_t bitsPerComponent);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(PredictorDecode, VhFilter)
 
     void Read(void* buffer, uint32_t count, uint32_t* countRead) override;
     void Attach(VhStream* stream, bool adopt) override;

@@ -104,16 +104,6 @@ VhFontMetric::VhFontMetric(const VhFontMetricGlyph* glyphs, int32_t glyphCount,
     IndexShownBytes();
 }
 
-void* VhFontMetric::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhFontMetric") ? this : VhObject::CastTo(name);
-}
-
-const char* VhFontMetric::ClassName() const
-{
-    return "VhFontMetric";
-}
-
 const VhFontMetric::CharMetric& VhFontMetric::GetChar(int32_t index) const
 {
     if (index < 0 || index >= GetCharCount()) VH_THROW(VhIndexError);

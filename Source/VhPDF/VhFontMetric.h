@@ -35,8 +35,7 @@ public:
     VhFontMetric(const VhFontMetric&) = delete;
     VhFontMetric& operator=(const VhFontMetric&) = delete;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhFontMetric, VhObject)
 
     const VhDataBase& GetFontInfo() const { return m_FontInfo; }
     int32_t GetCharCount() const { return int32_t(m_Chars.size()); }

@@ -134,17 +134,6 @@ VhFileSpec VhLookUpMonitorProfile(int32_t monitor)
     return profile;
 }
 
-void* DisplayData::CastTo(const char* name)
-{
-    if (VhStrEqual(name, "DisplayData")) return this;
-    return VhObject::CastTo(name);
-}
-
-const char* DisplayData::ClassName() const
-{
-    return "DisplayData";
-}
-
 void DisplayData::SetZoom(double zoom)
 {
     if (!std::isfinite(zoom) || zoom < 0.0)
@@ -187,17 +176,6 @@ DisplayDataPixmap::DisplayDataPixmap(VhPixMap* source, bool adopt, int32_t monit
     : DisplayData(monitor), m_Source(source, adopt)
 {
     Build(m_ViewMode);
-}
-
-void* DisplayDataPixmap::CastTo(const char* name)
-{
-    if (VhStrEqual(name, "DisplayDataPixmap")) return this;
-    return DisplayData::CastTo(name);
-}
-
-const char* DisplayDataPixmap::ClassName() const
-{
-    return "DisplayDataPixmap";
 }
 
 int32_t DisplayDataPixmap::GetWidth()

@@ -22,8 +22,7 @@ VhFileSpec VhLookUpMonitorProfile(int32_t monitor);
 class DisplayData : public VhObject
 {
 public:
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(DisplayData, VhObject)
 
     // No new reference.
     virtual VhPixMap* GetSource() = 0;
@@ -75,8 +74,7 @@ public:
     // monitor without a readable profile shows the image without the monitor step.
     DisplayDataPixmap(VhPixMap* source, bool adopt, int32_t monitor);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(DisplayDataPixmap, DisplayData)
 
     VhPixMap* GetSource() override { return m_Source.Get(); }
     int32_t GetWidth() override;

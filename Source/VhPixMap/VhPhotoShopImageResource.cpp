@@ -93,17 +93,6 @@ std::vector<uint8_t> ReadData(VhStream& stream, uint32_t size)
 
 VhPhotoShopImageResource::VhPhotoShopImageResource() = default;
 
-void* VhPhotoShopImageResource::CastTo(const char* name)
-{
-    if (VhStrEqual(name, "VhPhotoShopImageResource")) return this;
-    return VhObject::CastTo(name);
-}
-
-const char* VhPhotoShopImageResource::ClassName() const
-{
-    return "VhPhotoShopImageResource";
-}
-
 void VhPhotoShopImageResource::Read(VhStream& stream)
 {
     for (;;)

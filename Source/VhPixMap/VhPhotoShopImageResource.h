@@ -49,8 +49,7 @@ class VhPhotoShopImageResource : public VhObject
 public:
     VhPhotoShopImageResource();
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhPhotoShopImageResource, VhObject)
 
     // Appends the blocks that follow at the stream's position, up to the first four bytes that
     // are not "8BIM". A block longer than the bytes left is VhFormatErr; the blocks before it stay.

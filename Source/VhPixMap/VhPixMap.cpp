@@ -89,17 +89,6 @@ VhPixMap::~VhPixMap()
     m_Resources = VhObjectPtr<VhPhotoShopImageResource>();
 }
 
-void* VhPixMap::CastTo(const char* name)
-{
-    if (VhStrEqual(name, "VhPixMap")) return this;
-    return VhObject::CastTo(name);
-}
-
-const char* VhPixMap::ClassName() const
-{
-    return "VhPixMap";
-}
-
 void VhPixMap::Reset()
 {
     SetData(nullptr, true, 0);

@@ -58,8 +58,7 @@ public:
     VhPixMap(const VhPixMap&) = delete;
     VhPixMap& operator=(const VhPixMap&) = delete;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhPixMap, VhObject)
 
     // No store and no profile, size 0; channel count, resolution, metadata and the rest stay.
     virtual void Reset();

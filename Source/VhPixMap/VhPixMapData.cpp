@@ -58,17 +58,6 @@ VhPixMapDataMem::~VhPixMapDataMem()
     FreeBuffer();
 }
 
-void* VhPixMapDataMem::CastTo(const char* name)
-{
-    if (VhStrEqual(name, "VhPixMapDataMem")) return this;
-    return VhPixMapData::CastTo(name);
-}
-
-const char* VhPixMapDataMem::ClassName() const
-{
-    return "VhPixMapDataMem";
-}
-
 void VhPixMapDataMem::Allocate(uint64_t size, int32_t fill)
 {
     if (size >= k4GiB) ThrowTooLarge(size);
@@ -133,17 +122,6 @@ VhPixMapDataFile::~VhPixMapDataFile()
         // Logged on channel 3 when raised; a destructor must not throw.
     }
     FreeBuffer();
-}
-
-void* VhPixMapDataFile::CastTo(const char* name)
-{
-    if (VhStrEqual(name, "VhPixMapDataFile")) return this;
-    return VhPixMapData::CastTo(name);
-}
-
-const char* VhPixMapDataFile::ClassName() const
-{
-    return "VhPixMapDataFile";
 }
 
 void VhPixMapDataFile::CloseFile()

@@ -45,8 +45,7 @@ class VhPixMapDataMem : public VhPixMapData
 public:
     ~VhPixMapDataMem() override;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhPixMapDataMem, VhPixMapData)
 
     // 4 GiB or more is VhMemFullErr, and the old block stays.
     void Allocate(uint64_t size, int32_t fill) override;
@@ -73,8 +72,7 @@ class VhPixMapDataFile : public VhPixMapData
 public:
     ~VhPixMapDataFile() override;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhPixMapDataFile, VhPixMapData)
 
     // Closes and deletes the old file (unless "KeepTempFiles"); a size above 0 makes a new file,
     // which stays empty until a window is written back.

@@ -94,17 +94,6 @@ void WriteMarker(Encoder& encoder, int code, const std::vector<uint8_t>& data)
 
 VhPixMapJpeg::VhPixMapJpeg() = default;
 
-void* VhPixMapJpeg::CastTo(const char* name)
-{
-    if (VhStrEqual(name, "VhPixMapJpeg")) return this;
-    return VhPixMap::CastTo(name);
-}
-
-const char* VhPixMapJpeg::ClassName() const
-{
-    return "VhPixMapJpeg";
-}
-
 int32_t VhPixMapJpeg::SetQuality(int32_t quality)
 {
     m_Quality = std::clamp(quality, 0, 100);

@@ -20,8 +20,7 @@ class VhPixMapJpeg : public VhPixMap
 public:
     VhPixMapJpeg();
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhPixMapJpeg, VhPixMap)
 
     void ConvertFormat(int32_t format) override;
     void Read(const VhFileSpec& spec, VhProgress* progress) override;

@@ -66,17 +66,6 @@ VhPixMapPSD::~VhPixMapPSD()
     Abandon();
 }
 
-void* VhPixMapPSD::CastTo(const char* name)
-{
-    if (VhStrEqual(name, "VhPixMapPSD")) return this;
-    return VhPixMap::CastTo(name);
-}
-
-const char* VhPixMapPSD::ClassName() const
-{
-    return "VhPixMapPSD";
-}
-
 void VhPixMapPSD::Abandon()
 {
     m_Stream = VhObjectPtr<VhStream>();

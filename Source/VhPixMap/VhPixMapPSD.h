@@ -22,8 +22,7 @@ public:
     VhPixMapPSD();
     ~VhPixMapPSD() override;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhPixMapPSD, VhPixMap)
 
     void Read(const VhFileSpec& spec, VhProgress* progress) override;
     // 16-bit images are written raw; 8-bit ones raw at compression setting 0, run-length

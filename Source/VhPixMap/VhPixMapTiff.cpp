@@ -164,17 +164,6 @@ VhPixMapTiff::~VhPixMapTiff()
     Abandon();
 }
 
-void* VhPixMapTiff::CastTo(const char* name)
-{
-    if (VhStrEqual(name, "VhPixMapTiff")) return this;
-    return VhPixMap::CastTo(name);
-}
-
-const char* VhPixMapTiff::ClassName() const
-{
-    return "VhPixMapTiff";
-}
-
 int VhPixMapTiff::ErrorHandler(TIFF*, void* user, const char* module, const char* format,
                                va_list arguments)
 {

@@ -26,8 +26,7 @@ public:
     VhPixMapTiff();
     ~VhPixMapTiff() override;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhPixMapTiff, VhPixMap)
 
     void ConvertFormat(int32_t format) override;
     void Read(const VhFileSpec& spec, VhProgress* progress) override;

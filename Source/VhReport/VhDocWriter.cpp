@@ -92,17 +92,6 @@ VhDocWriter::VhDocWriter() = default;
 
 VhDocWriter::~VhDocWriter() = default;
 
-void* VhDocWriter::CastTo(const char* name)
-{
-    if (VhStrEqual(name, "VhDocWriter")) return this;
-    return VhObject::CastTo(name);
-}
-
-const char* VhDocWriter::ClassName() const
-{
-    return "VhDocWriter";
-}
-
 void VhDocWriter::Save(const VhFileSpec& file)
 {
     // A copy is converted, so saving twice writes the same bytes.

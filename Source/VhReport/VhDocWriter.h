@@ -37,8 +37,7 @@ public:
     VhDocWriter(const VhDocWriter&) = delete;
     VhDocWriter& operator=(const VhDocWriter&) = delete;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhDocWriter, VhObject)
 
     // A text file gets ISO-8859-1; HTML, XML and PDF files the bytes as they are.
     virtual void Save(const VhFileSpec& file);

@@ -41,17 +41,6 @@ VhString FieldText(const VhString& field)
 }
 } // namespace
 
-void* VhDocWriterRecorder::CastTo(const char* name)
-{
-    if (VhStrEqual(name, "VhDocWriterRecorder")) return this;
-    return VhDocWriter::CastTo(name);
-}
-
-const char* VhDocWriterRecorder::ClassName() const
-{
-    return "VhDocWriterRecorder";
-}
-
 void VhDocWriterRecorder::Add(const VhString& tag, const VhString& a1, const VhString& a2,
                               const VhString& a3, const VhString& a4, const VhString& a5,
                               const VhString& a6)

@@ -11,8 +11,7 @@
 class VhDocWriterRecorder : public VhDocWriter
 {
 public:
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhDocWriterRecorder, VhDocWriter)
 
     // Text files get the recording's text form when "DocWriterRecorderText" is on; otherwise the
     // replay into the writer of the file's kind (text for kinds without one), in UTF-8.

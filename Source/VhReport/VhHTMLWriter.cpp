@@ -32,17 +32,6 @@ VhString Hex(double r, double g, double b)
 }
 } // namespace
 
-void* VhHTMLWriter::CastTo(const char* name)
-{
-    if (VhStrEqual(name, "VhHTMLWriter")) return this;
-    return VhDocWriter::CastTo(name);
-}
-
-const char* VhHTMLWriter::ClassName() const
-{
-    return "VhHTMLWriter";
-}
-
 VhString VhHTMLWriter::EscapeHTML(const VhString& text)
 {
     std::string out;

@@ -9,8 +9,7 @@
 class VhHTMLWriter : public VhDocWriter
 {
 public:
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhHTMLWriter, VhDocWriter)
 
     void Begin() override;
     void End() override;

@@ -29,16 +29,6 @@ VhString ColorOperand(double value)
 VhPDFWriter::VhPDFWriter() = default;
 VhPDFWriter::~VhPDFWriter() = default;
 
-void* VhPDFWriter::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhPDFWriter") ? this : VhDocWriter::CastTo(name);
-}
-
-const char* VhPDFWriter::ClassName() const
-{
-    return "VhPDFWriter";
-}
-
 double VhPDFWriter::LeftEdge() const
 {
     if (!m_AreaStack.empty()) return m_AreaStack.back().left;

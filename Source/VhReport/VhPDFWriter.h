@@ -82,8 +82,7 @@ public:
     VhPDFWriter();
     ~VhPDFWriter() override;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhPDFWriter, VhDocWriter)
 
     void SetOption(const VhString& key, const VhString& value) override;
     // Also answers "PageAreaWidth" and "PageAreaHeight" from the current edges.

@@ -5,17 +5,6 @@
 #include <algorithm>
 #include <string>
 
-void* VhTextWriter::CastTo(const char* name)
-{
-    if (VhStrEqual(name, "VhTextWriter")) return this;
-    return VhDocWriter::CastTo(name);
-}
-
-const char* VhTextWriter::ClassName() const
-{
-    return "VhTextWriter";
-}
-
 VhString VhTextWriter::GetText() const
 {
     return m_Text.ConvertLineEnds("\r\n");

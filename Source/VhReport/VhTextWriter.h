@@ -9,8 +9,7 @@
 class VhTextWriter : public VhDocWriter
 {
 public:
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhTextWriter, VhDocWriter)
 
     VhString GetText() const override;
     void Begin() override;

@@ -8,17 +8,6 @@
 #include <vector>
 #include <tinyxml2.h>
 
-void* VhXMLWriter::CastTo(const char* name)
-{
-    if (VhStrEqual(name, "VhXMLWriter")) return this;
-    return VhDocWriter::CastTo(name);
-}
-
-const char* VhXMLWriter::ClassName() const
-{
-    return "VhXMLWriter";
-}
-
 VhString VhXMLWriter::EscapeXML(const VhString& text)
 {
     std::string out;

@@ -18,8 +18,7 @@
 class VhXMLWriter : public VhDocWriter
 {
 public:
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhXMLWriter, VhDocWriter)
 
     // Notes "Style.XML" and the names a cell's text goes under.
     void SetOption(const VhString& key, const VhString& value) override;

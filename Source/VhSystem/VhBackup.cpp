@@ -21,16 +21,6 @@ VhBackup::~VhBackup()
     if (g_Backup == this) g_Backup = nullptr;
 }
 
-void* VhBackup::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhBackup") ? this : VhObject::CastTo(name);
-}
-
-const char* VhBackup::ClassName() const
-{
-    return "VhBackup";
-}
-
 void VhBackup::GetBackups(const VhFileSpec& spec, VhRefArray<VhFileInfo>& list) const
 {
     if (m_Folder.GetPath().IsEmpty() || !DirExists(m_Folder)) return;

@@ -12,8 +12,7 @@ public:
     // The process-wide instance, made on first use; releasing it lets the next call make a new one.
     static VhBackup* GetInstance();
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhBackup, VhObject)
 
     VhFileSpec GetFolder() const { return m_Folder; }
     // The backups of the file spec's file (of every file for a file spec without file name)

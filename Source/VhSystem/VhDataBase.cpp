@@ -132,16 +132,6 @@ VhDataBase::~VhDataBase()
     m_Header = nullptr;
 }
 
-void* VhDataBase::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhDataBase") ? this : VhObject::CastTo(name);
-}
-
-const char* VhDataBase::ClassName() const
-{
-    return "VhDataBase";
-}
-
 void VhDataBase::CheckIndex(int32_t index) const
 {
     if (index < 0 || index >= GetCount()) VH_THROW(VhIndexError);

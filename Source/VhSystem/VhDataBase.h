@@ -65,8 +65,7 @@ public:
     VhDataBase& operator=(const VhDataBase& other);
     ~VhDataBase() override;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhDataBase, VhObject)
 
     int32_t GetCount() const { return m_Entries.GetCount(); }
     VhString GetKeyAt(int32_t index) const;

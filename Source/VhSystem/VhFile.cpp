@@ -48,16 +48,6 @@ VhFile::~VhFile()
     m_Handle = nullptr;
 }
 
-void* VhFile::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhFile") ? this : VhStream::CastTo(name);
-}
-
-const char* VhFile::ClassName() const
-{
-    return "VhFile";
-}
-
 void VhFile::Open(int32_t mode, bool textMode, bool throwOnError)
 {
     if (m_Handle) return;
@@ -265,16 +255,6 @@ bool VhFile::CanSeek()
 VhFlushFileStream::VhFlushFileStream(const VhFileSpec& spec, int32_t closeMode)
     : VhFile(spec, VhFileModeNone), m_CloseMode(closeMode)
 {
-}
-
-void* VhFlushFileStream::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhFlushFileStream") ? this : VhFile::CastTo(name);
-}
-
-const char* VhFlushFileStream::ClassName() const
-{
-    return "VhFlushFileStream";
 }
 
 void VhFlushFileStream::Write(const void* buffer, uint32_t count, uint32_t* countWritten)

@@ -28,8 +28,7 @@ public:
     VhFile(const VhFile&) = delete;
     VhFile& operator=(const VhFile&) = delete;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhFile, VhStream)
 
     void Read(void* buffer, uint32_t count, uint32_t* countRead) override;
     void Write(const void* buffer, uint32_t count, uint32_t* countWritten) override;
@@ -78,8 +77,7 @@ class VhFlushFileStream : public VhFile
 public:
     VhFlushFileStream(const VhFileSpec& spec, int32_t closeMode);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhFlushFileStream, VhFile)
 
     void Write(const void* buffer, uint32_t count, uint32_t* countWritten) override;
 

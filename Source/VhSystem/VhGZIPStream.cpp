@@ -47,16 +47,6 @@ VhGZIPStream::~VhGZIPStream()
     }
 }
 
-void* VhGZIPStream::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhGZIPStream") ? this : VhStream::CastTo(name);
-}
-
-const char* VhGZIPStream::ClassName() const
-{
-    return "VhGZIPStream";
-}
-
 void VhGZIPStream::Read(void* buffer, uint32_t count, uint32_t* countRead)
 {
     if (countRead) *countRead = 0;

@@ -17,8 +17,7 @@ public:
     VhGZIPStream(const VhGZIPStream&) = delete;
     VhGZIPStream& operator=(const VhGZIPStream&) = delete;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhGZIPStream, VhStream)
 
     // Corrupt or truncated data throws VhFileReadFailed instead of passing for the end.
     void Read(void* buffer, uint32_t count, uint32_t* countRead) override;

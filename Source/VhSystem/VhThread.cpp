@@ -86,16 +86,6 @@ VhThread::~VhThread()
     delete m_ThreadObj;
 }
 
-void* VhThread::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhThread") ? this : VhObject::CastTo(name);
-}
-
-const char* VhThread::ClassName() const
-{
-    return "VhThread";
-}
-
 void VhThread::SetError(const VhError& error)
 {
     std::lock_guard<std::mutex> lock(m_ErrorMutex);

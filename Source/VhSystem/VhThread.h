@@ -64,8 +64,7 @@ public:
     VhThread& operator=(const VhThread&) = delete;
     ~VhThread() override;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhThread, VhObject)
 
     // Never throws: every failure lands in the error record.
     virtual void Start();

@@ -65,17 +65,6 @@ VhCommObject::~VhCommObject()
     VhHandleTable::Remove(m_Handle);
 }
 
-void* VhCommObject::CastTo(const char* name)
-{
-    if (VhStrEqual(name, "VhCommObject")) return this;
-    return VhObject::CastTo(name);
-}
-
-const char* VhCommObject::ClassName() const
-{
-    return "VhCommObject";
-}
-
 void VhCommObject::Release()
 {
     if (GetRefCount() == 1)

@@ -18,8 +18,7 @@ public:
     VhCommObject& operator=(const VhCommObject&) = delete;
     ~VhCommObject() override;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhCommObject, VhObject)
     // The last release leaves the registry before the object goes.
     void Release() override;
     virtual bool Accepts(const VhCommMessage& message);
