@@ -94,6 +94,17 @@ int32_t VhPrepareProfileSaveTarget(VhFileSpec& target, int32_t folderChoice, VhS
     return exists && !VhAskOverwriteFile(target) ? VhCancel : 0;
 }
 
+int32_t VhSavePreviewProfile(void* previewProfiler, const VhFileSpec& previewSpec,
+                             VhString& message)
+{
+    if (!previewProfiler) return 0;
+    const int32_t code = VhSaveEngineProfile(previewProfiler, previewSpec);
+    if (code != 0)
+        message = VhEngineStepMessage(code, "The preview profile was not saved to \"" +
+                                                previewSpec.GetPath() + "\"");
+    return code;
+}
+
 int32_t VhComputeAndWriteProfile(void* profiler, void* previewProfiler, const VhFileSpec& target,
                                  const VhFileSpec& previewSpec, int32_t format,
                                  VhAppProgress* progress, const VhString& what, VhString& message)
@@ -122,13 +133,7 @@ int32_t VhComputeAndWriteProfile(void* profiler, void* previewProfiler, const Vh
         throw;
     }
     VhFreeICCProfileRef(profile);
-    if (code == 0 && previewProfiler)
-    {
-        code = VhSaveEngineProfile(previewProfiler, previewSpec);
-        if (code != 0)
-            message = VhEngineStepMessage(code, "The preview profile was not saved to \"" +
-                                                    previewSpec.GetPath() + "\"");
-    }
+    if (code == 0) code = VhSavePreviewProfile(previewProfiler, previewSpec, message);
     return code;
 }
 

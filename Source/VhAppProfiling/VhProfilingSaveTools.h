@@ -42,6 +42,10 @@ VhString VhEngineStepMessage(int32_t code, const VhString& step);
 int32_t VhWriteEngineProfile(void* profile, const VhFileSpec& target, int32_t format);
 // VhSaveProfile of a profiler (computes and writes); the engine's code.
 int32_t VhSaveEngineProfile(void* profiler, const VhFileSpec& target);
+// The preview profiler's profile saved to previewSpec, where there is a preview profiler; the
+// engine's code, with the user's message when the save failed.
+int32_t VhSavePreviewProfile(void* previewProfiler, const VhFileSpec& previewSpec,
+                             VhString& message);
 // Asks 1004 whether the existing file may be overwritten; no answer at all counts as Cancel, so
 // nothing is overwritten without consent.
 bool VhAskOverwriteFile(const VhFileSpec& target);

@@ -103,19 +103,30 @@ void VhCalcColorLinearization::CurveFromSamples(int32_t channel, const VhVector&
                                                 const VhVector& responses,
                                                 VhColorLinearization& out)
 {
-    VhVector x(positions);
-    VhVector y(responses);
-    if (x.GetSize() > 2 && y.GetSize() > 2 && x.Max() > 0.0 && y.Max() > 0.0)
+    VhVector x;
+    VhVector y;
+    if (!ScaledToLargest(positions, responses, x, y))
     {
-        x.Divide(x.Max());
-        y.Divide(y.Max());
-        RegularizeSteps(x, m_StepTolerance);
-        RegularizeSteps(y, m_StepTolerance);
-        // The inverse of the response: a wanted response to the device position giving it.
-        FitCurve(channel, y, x, out);
-    }
-    else
         out.GetCurve(channel).SetIdentity();
+        return;
+    }
+    RegularizeSteps(x, m_StepTolerance);
+    RegularizeSteps(y, m_StepTolerance);
+    // The inverse of the response: a wanted response to the device position giving it.
+    FitCurve(channel, y, x, out);
+}
+
+bool VhCalcColorLinearization::ScaledToLargest(const VhVector& positions, const VhVector& responses,
+                                               VhVector& x, VhVector& y)
+{
+    if (positions.GetSize() <= 2 || responses.GetSize() <= 2 || !(positions.Max() > 0.0) ||
+        !(responses.Max() > 0.0))
+        return false;
+    x = positions;
+    y = responses;
+    x.Divide(x.Max());
+    y.Divide(y.Max());
+    return true;
 }
 
 void VhCalcColorLinearization::FitCurve(int32_t channel, const VhVector& x, const VhVector& y,
@@ -233,14 +244,10 @@ void VhCalcLinearizationCurves::CurveFromSamples(int32_t channel, const VhVector
                                                  const VhVector& responses,
                                                  VhColorLinearization& out)
 {
-    VhVector x(positions);
-    VhVector y(responses);
-    if (x.GetSize() > 2 && y.GetSize() > 2 && x.Max() > 0.0 && y.Max() > 0.0)
-    {
-        x.Divide(x.Max());
-        y.Divide(y.Max());
+    VhVector x;
+    VhVector y;
+    if (ScaledToLargest(positions, responses, x, y))
         FitCurve(channel, x, y, out);
-    }
     else
         out.GetCurve(channel).SetIdentity();
 }

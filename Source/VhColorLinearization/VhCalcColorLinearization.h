@@ -54,6 +54,10 @@ public:
 protected:
     // One channel of Compute, into its curve of out.
     void ComputeChannel(int32_t channel, VhColorLinearization& out);
+    // x and y: positions and responses, each divided by its largest value; false when either has
+    // two values or fewer or none above 0.
+    static bool ScaledToLargest(const VhVector& positions, const VhVector& responses, VhVector& x,
+                                VhVector& y);
 
     VhMatrix m_DeviceSamples;
     VhMatrix m_MeasuredSamples;

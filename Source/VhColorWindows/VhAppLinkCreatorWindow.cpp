@@ -872,13 +872,7 @@ void VhAppLinkCreatorWindow::ComputeLink(void* profiler, void* previewProfiler,
                                                     target.GetPath() + "\"");
     }
     VhFreeICCProfileRef(profile);
-    if (code == 0 && previewProfiler)
-    {
-        code = VhSaveEngineProfile(previewProfiler, previewSpec);
-        if (code != 0)
-            message = VhEngineStepMessage(code, "The preview profile was not saved to \"" +
-                                                    previewSpec.GetPath() + "\"");
-    }
+    if (code == 0) code = VhSavePreviewProfile(previewProfiler, previewSpec, message);
     if (code == 0) VhDebugPrintf(0, "Device link saved to %s\n", target.GetNativePath().CStr());
 }
 

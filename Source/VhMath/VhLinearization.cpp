@@ -113,6 +113,15 @@ template <typename F> VhVector PerPoint(int32_t n, int32_t first, int32_t last, 
         result[k] = result[last];
     return result;
 }
+
+// value(t) at count evenly spaced t from 0 to 1.
+template <typename F> VhVector Sampled(int32_t count, F value)
+{
+    VhVector samples(count);
+    for (int32_t i = 0; i < count; ++i)
+        samples[i] = value(SamplePosition(i, count));
+    return samples;
+}
 } // namespace
 
 double VhCurveLinearization::GammaExponent() const
@@ -233,79 +242,62 @@ void VhCurveLinearization::FitUniform(const VhVector& values, int32_t count)
     FitPower(x, values, count);
 }
 
-void VhCurveLinearization::FitPower(const VhVector& x, const VhVector& y, int32_t count)
+bool VhCurveLinearization::StartInnerFit(const VhVector& x, const VhVector& y, int32_t count,
+                                         int32_t& first, int32_t& last)
 {
     CheckSameSize(x, y);
-    const int32_t n = x.GetSize();
-    if (n <= 2)
+    if (x.GetSize() <= 2)
     {
         SetValues(y);
-        return;
+        return false;
     }
     CheckCount(count);
+    InnerRange(x, first, last);
+    return true;
+}
+
+void VhCurveLinearization::FitPower(const VhVector& x, const VhVector& y, int32_t count)
+{
     int32_t first = 0;
     int32_t last = 0;
-    InnerRange(x, first, last);
+    if (!StartInnerFit(x, y, count, first, last)) return;
     const double ymax = y.Max();
     if (!(ymax > 0.0)) VH_THROW_MSG(VhArgErr, "power fit to values that are all 0 or below");
 
-    const VhVector e =
-        PerPoint(n, first, last, [&](int32_t k) { return std::log(y[k] / ymax) / std::log(x[k]); });
-    VhVector samples(count);
-    for (int32_t i = 0; i < count; ++i)
-    {
-        const double t = SamplePosition(i, count);
-        samples[i] = std::pow(t, e.Interpolate(x.InverseInterpolate(t))) * ymax;
-    }
-    m_Values = samples;
+    const VhVector e = PerPoint(x.GetSize(), first, last,
+                                [&](int32_t k) { return std::log(y[k] / ymax) / std::log(x[k]); });
+    m_Values = Sampled(count, [&](double t)
+                       { return std::pow(t, e.Interpolate(x.InverseInterpolate(t))) * ymax; });
 }
 
 void VhCurveLinearization::FitParabola(const VhVector& x, const VhVector& y, int32_t count)
 {
-    CheckSameSize(x, y);
-    const int32_t n = x.GetSize();
-    if (n <= 2)
-    {
-        SetValues(y);
-        return;
-    }
-    CheckCount(count);
     int32_t first = 0;
     int32_t last = 0;
-    InnerRange(x, first, last);
+    if (!StartInnerFit(x, y, count, first, last)) return;
     const double ymax = y.Max();
 
-    const VhVector w = PerPoint(
-        n, first, last, [&](int32_t k) { return (y[k] - x[k] * ymax) / (x[k] - x[k] * x[k]); });
-    VhVector samples(count);
-    for (int32_t i = 0; i < count; ++i)
-    {
-        const double t = SamplePosition(i, count);
-        samples[i] = (t - t * t) * w.Interpolate(x.InverseInterpolate(t)) + t * ymax;
-    }
-    samples.Clip(0.0, 1.0);
-    m_Values = samples;
+    const VhVector w =
+        PerPoint(x.GetSize(), first, last,
+                 [&](int32_t k) { return (y[k] - x[k] * ymax) / (x[k] - x[k] * x[k]); });
+    m_Values = Sampled(count, [&](double t)
+                       { return (t - t * t) * w.Interpolate(x.InverseInterpolate(t)) + t * ymax; });
+    m_Values.Clip(0.0, 1.0);
 }
 
 void VhCurveLinearization::FitLinear(const VhVector& x, const VhVector& y, int32_t count)
 {
     CheckSameSize(x, y);
     CheckCount(count);
-    VhVector samples(count);
-    for (int32_t i = 0; i < count; ++i)
-        samples[i] = y.Interpolate(x.InverseInterpolate(SamplePosition(i, count)));
-    samples.Clip(0.0, 1.0);
-    m_Values = samples;
+    m_Values = Sampled(count, [&](double t) { return y.Interpolate(x.InverseInterpolate(t)); });
+    m_Values.Clip(0.0, 1.0);
 }
 
 void VhCurveLinearization::SetICCParametric(int32_t type, const VhVector& params, int32_t count)
 {
     CheckCount(count);
-    VhVector samples(count);
-    for (int32_t i = 0; i < count; ++i)
-        samples[i] = VhCalcICCParametricCurve(type, params, SamplePosition(i, count));
-    samples.Clip(0.0, 1.0);
-    m_Values = samples;
+    m_Values = Sampled(count, [&](double t) { return VhCalcICCParametricCurve(type, params, t); });
+    m_Values.Clip(0.0, 1.0);
 }
 
 void VhCurveLinearization::FitAlongRamp(VhTrafo* trafo, const VhVector& a, const VhVector& b,
@@ -373,11 +365,8 @@ void VhCurveLinearization::Fit(const VhVector& x, const VhVector& y, int32_t met
         cx[i] = point.GetValue(0);
         cy[i] = point.GetValue(1);
     }
-    VhVector samples(count);
-    for (int32_t i = 0; i < count; ++i)
-        samples[i] = cy.Interpolate(cx.InverseInterpolate(SamplePosition(i, count)));
-    samples.Clip(0.0, 1.0);
-    m_Values = samples;
+    m_Values = Sampled(count, [&](double t) { return cy.Interpolate(cx.InverseInterpolate(t)); });
+    m_Values.Clip(0.0, 1.0);
 }
 
 bool VhCurveLinearization::IsGamma() const
@@ -389,10 +378,7 @@ void VhCurveLinearization::Resample(int32_t n)
 {
     if (n == m_Values.GetSize()) return;
     CheckCount(n);
-    VhVector samples(n);
-    for (int32_t i = 0; i < n; ++i)
-        samples[i] = Evaluate(SamplePosition(i, n));
-    m_Values = samples;
+    m_Values = Sampled(n, [&](double t) { return Evaluate(t); });
 }
 
 void VhCurveLinearization::Invert()
@@ -418,10 +404,7 @@ void VhCurveLinearization::Invert()
             return;
         }
         const int32_t m = std::max(n, MinInverseSamples);
-        VhVector samples(m);
-        for (int32_t i = 0; i < m; ++i)
-            samples[i] = InverseEvaluate(SamplePosition(i, m));
-        m_Values = samples;
+        m_Values = Sampled(m, [&](double t) { return InverseEvaluate(t); });
     }
     }
 }

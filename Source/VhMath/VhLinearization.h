@@ -52,7 +52,7 @@ public:
 
     // Fits turn measured points (x rising through [0, 1]) into count equally spaced samples,
     // clipped into [0, 1] unless said otherwise.
-    // values at i / (n - 1) through FitPower; one value or none are taken as they are.
+    // The values at i / (n - 1) through FitPower; one value or none are taken as they are.
     virtual void FitUniform(const VhVector& values, int32_t count);
     // A gamma whose exponent varies along the curve, scaled to the largest y; not clipped.
     virtual void FitPower(const VhVector& x, const VhVector& y, int32_t count);
@@ -82,6 +82,10 @@ public:
 
 private:
     double GammaExponent() const;
+    // Two points or fewer are taken as they are (false); else the fit's points strictly inside
+    // 0..1, from first to last.
+    bool StartInnerFit(const VhVector& x, const VhVector& y, int32_t count, int32_t& first,
+                       int32_t& last);
 
     VhVector m_Values;
 };

@@ -6,7 +6,9 @@
 #include "VhError.h"
 #include "VhFileKind.h"
 #include "VhModuleMgr.h"
+#include "VhProgress.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -477,6 +479,22 @@ void VhPixMap::ReadImage(VhProgress*)
 void VhPixMap::ReadStripwise(VhProgress*)
 {
     ThrowUndefined("ReadStripwise");
+}
+
+void VhPixMap::ReadAllRows(int64_t rows, VhProgress* progress)
+{
+    const int64_t height = GetHeight();
+    for (int64_t r = 0; r < height; r += rows)
+    {
+        const auto count = int32_t(std::min(rows, height - r));
+        {
+            uint8_t* data =
+                LockRangeForWrite(GetRowOffset(int32_t(r)), GetRowBytes() * uint64_t(count));
+            VhStoreLockScope scope(GetData());
+            ReadRows(data, int32_t(r), count);
+        }
+        if (progress) progress->SetProgress(double(r + count) / double(height));
+    }
 }
 
 void VhPixMap::CloseRead()

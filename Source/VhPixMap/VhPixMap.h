@@ -245,6 +245,9 @@ public:
 protected:
     // The resources as a file stores them, a resolution they hold first matched to the image's.
     VhObjectPtr<VhBuffer> WriteImageResources(VhPhotoShopImageResource& resources) const;
+    // Every row of the created image through ReadRows, rows at a time, each strip reported to
+    // progress.
+    void ReadAllRows(int64_t rows, VhProgress* progress);
     // Rows per band of UnsharpMask: the first of 1000, 1100, ... of at least 100 MiB.
     virtual int32_t UnsharpBandRows(uint64_t rowBytes) const;
 

@@ -266,19 +266,7 @@ void VhPixMapPSD::ReadImage(VhProgress* progress)
 
 void VhPixMapPSD::ReadStripwise(VhProgress* progress)
 {
-    const int64_t height = GetHeight();
-    const int64_t rows = m_RowsPerStrip;
-    for (int64_t r = 0; r < height; r += rows)
-    {
-        const auto count = int32_t(std::min(rows, height - r));
-        {
-            uint8_t* data =
-                LockRangeForWrite(GetRowOffset(int32_t(r)), GetRowBytes() * uint64_t(count));
-            VhStoreLockScope scope(GetData());
-            ReadRows(data, int32_t(r), count);
-        }
-        if (progress) progress->SetProgress(double(r + count) / double(height));
-    }
+    ReadAllRows(m_RowsPerStrip, progress);
 }
 
 void VhPixMapPSD::ReadRawRow(uint8_t* row, int32_t channel, int32_t fileRow)

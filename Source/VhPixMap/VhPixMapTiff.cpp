@@ -511,7 +511,6 @@ void VhPixMapTiff::ReadWhole()
 void VhPixMapTiff::ReadStripwise(VhProgress* progress)
 {
     VhDebugTimer timer("TIFF READ (STRIPWISE)", VhDebugPixMap);
-    const int64_t rows = GetRowsPerStrip();
     if (m_BitsPerSample != 8 && m_BitsPerSample != 16)
         VH_THROW_MSG(VhGeneralErr,
                      VhString::Format("TIFF of %d bits per sample", m_BitsPerSample).CStr());
@@ -521,18 +520,7 @@ void VhPixMapTiff::ReadStripwise(VhProgress* progress)
         VH_THROW_MSG(VhGeneralErr, "TIFF of floating-point samples");
     Create(GetWidth(), GetHeight(), GetColorType(),
            m_BitsPerSample == 16 ? VhPixMapFormat16 : VhPixMapFormat8, 0, -1);
-    const int64_t height = GetHeight();
-    for (int64_t r = 0; r < height; r += rows)
-    {
-        const auto count = int32_t(std::min(rows, height - r));
-        {
-            uint8_t* data =
-                LockRangeForWrite(GetRowOffset(int32_t(r)), GetRowBytes() * uint64_t(count));
-            VhStoreLockScope scope(GetData());
-            ReadRows(data, int32_t(r), count);
-        }
-        if (progress) progress->SetProgress(double(r + count) / double(height));
-    }
+    ReadAllRows(GetRowsPerStrip(), progress);
     ConvertFormat(0);
 }
 
