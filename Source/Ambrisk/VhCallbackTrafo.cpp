@@ -18,17 +18,6 @@ VhCallbackTrafo::VhCallbackTrafo(int32_t srcDim, int32_t dstDim, VhColorType src
         VH_THROW_MSG(VhArgErr, "A custom transform has at most 16 channels on either side");
 }
 
-void* VhCallbackTrafo::CastTo(const char* name)
-{
-    if (strcmp(name, "VhCallbackTrafo") == 0) return this;
-    return VhTrafo::CastTo(name);
-}
-
-const char* VhCallbackTrafo::ClassName() const
-{
-    return "VhCallbackTrafo";
-}
-
 VhVector VhCallbackTrafo::Apply(const VhVector& in)
 {
     if (in.GetSize() != m_SrcDim) VH_THROW(VhArgErr);

@@ -11,8 +11,7 @@ public:
     VhCallbackTrafo(int32_t srcDim, int32_t dstDim, VhColorType srcType, VhColorType dstType,
                     VhTrafoFunc func, void* userData);
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhCallbackTrafo, VhTrafo)
     int32_t GetSrcDim() const override { return m_SrcDim; }
     int32_t GetDstDim(int32_t) const override { return m_DstDim; }
     VhColorType GetSrcType() const override { return m_SrcType; }

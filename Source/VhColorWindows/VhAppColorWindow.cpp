@@ -97,17 +97,6 @@ VhAppColorWindow::VhAppColorWindow()
 
 VhAppColorWindow::~VhAppColorWindow() = default;
 
-void* VhAppColorWindow::CastTo(const char* name)
-{
-    if (name && VhString(name) == VhString(kColorWindowClass)) return this;
-    return VhCommObject::CastTo(name);
-}
-
-const char* VhAppColorWindow::ClassName() const
-{
-    return kColorWindowClass;
-}
-
 void VhAppColorWindow::OpenWindow(int32_t openCommand, int32_t target, bool clear, bool readOnly)
 {
     m_ReadOnly = readOnly;

@@ -27,8 +27,7 @@ public:
     VhAppColorWindow();
     ~VhAppColorWindow() override;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhAppColorWindow, VhCommObject)
     int32_t HandleMessage(const VhCommMessage& message) override;
 
     // openCommand 0 opens a plain colour window; target is 0 or the parent window's handle.

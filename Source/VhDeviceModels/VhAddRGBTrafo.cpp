@@ -509,4 +509,3 @@ VhStandardRGBTrafo::VhStandardRGBTrafo(VhColorType srcType, VhColorType dstType,
     for (int32_t i = 0; i < 3; ++i)
         m_Curves.GetCurve(i).SetCurveCode(row.curve);
 }
-

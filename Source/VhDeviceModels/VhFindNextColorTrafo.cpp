@@ -149,16 +149,6 @@ void VhFindNextColorTrafo::Sample(VhTrafo* forward, int32_t quality, bool keepSu
     m_GridSize = g;
 }
 
-void* VhFindNextColorOnSurfaceTrafo::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhFindNextColorOnSurfaceTrafo") ? this : VhTrafo::CastTo(name);
-}
-
-const char* VhFindNextColorOnSurfaceTrafo::ClassName() const
-{
-    return "VhFindNextColorOnSurfaceTrafo";
-}
-
 VhVector VhFindNextColorOnSurfaceTrafo::Apply(const VhVector& in)
 {
     double best = 1000000.0;

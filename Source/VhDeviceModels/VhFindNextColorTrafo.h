@@ -74,8 +74,7 @@ class VhFindNextColorOnSurfaceTrafo : public VhFindNextColorTrafo
 public:
     VhFindNextColorOnSurfaceTrafo() = default;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhFindNextColorOnSurfaceTrafo, VhFindNextColorTrafo)
     // Of equally near samples the first in grid order wins; column 0 when none is nearer than
     // 1000000. A finder without samples fails with the matrix's index error.
     VhVector Apply(const VhVector& in) override;

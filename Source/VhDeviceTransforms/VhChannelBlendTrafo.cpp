@@ -101,17 +101,6 @@ VhColorType VhChannelModeTrafo::GetDstType(VhColorType) const
     return kNorm1;
 }
 
-void* VhApplyChannelTrafo::CastTo(const char* name)
-{
-    if (VhStrEqual(name, "VhApplyChannelTrafo")) return this;
-    return VhTrafo::CastTo(name);
-}
-
-const char* VhApplyChannelTrafo::ClassName() const
-{
-    return "VhApplyChannelTrafo";
-}
-
 VhColorType VhApplyChannelTrafo::GetSrcType() const
 {
     return kNorm1;
@@ -153,17 +142,6 @@ void VhApplyChannelTrafo::LinkInto(VhLinkGenericTrafo& link)
     VhVector zero(1), one(1);
     one[0] = 1.0;
     link.LinkTrafos(this, nullptr, nullptr, zero, one, zero, one, 2, nullptr);
-}
-
-void* VhMergeChannelTrafo::CastTo(const char* name)
-{
-    if (VhStrEqual(name, "VhMergeChannelTrafo")) return this;
-    return VhTrafo::CastTo(name);
-}
-
-const char* VhMergeChannelTrafo::ClassName() const
-{
-    return "VhMergeChannelTrafo";
 }
 
 VhColorType VhMergeChannelTrafo::GetSrcType() const

@@ -29,8 +29,7 @@ class VhApplyChannelTrafo : public VhChannelModeTrafo
 public:
     using VhChannelModeTrafo::VhChannelModeTrafo;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhApplyChannelTrafo, VhChannelModeTrafo)
     int32_t GetSrcDim() const override { return 1; }
     VhColorType GetSrcType() const override;
     // An unknown mode is VhArgErr.
@@ -48,8 +47,7 @@ class VhMergeChannelTrafo : public VhChannelModeTrafo
 public:
     using VhChannelModeTrafo::VhChannelModeTrafo;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(VhMergeChannelTrafo, VhChannelModeTrafo)
     int32_t GetSrcDim() const override { return 2; }
     VhColorType GetSrcType() const override;
     // An unknown mode is VhArgErr. Modes 11, 12 and 19 may leave 0..1: no clamping.

@@ -188,16 +188,6 @@ JPXDecode::~JPXDecode()
     ReleaseImage();
 }
 
-void* JPXDecode::CastTo(const char* name)
-{
-    return VhStrEqual(name, "JPXDecode") ? this : VhFilter::CastTo(name);
-}
-
-const char* JPXDecode::ClassName() const
-{
-    return "JPXDecode";
-}
-
 void JPXDecode::ReleaseImage()
 {
     if (!m_Image) return;

@@ -17,8 +17,7 @@ public:
     JPXDecode();
     ~JPXDecode() override;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(JPXDecode, VhImageDecodeFilter)
 
     // Frees the image, then releases the inner stream.
     void Detach() override;

@@ -168,16 +168,6 @@ DCTDecode::~DCTDecode()
     Finish(true);
 }
 
-void* DCTDecode::CastTo(const char* name)
-{
-    return VhStrEqual(name, "DCTDecode") ? this : VhFilter::CastTo(name);
-}
-
-const char* DCTDecode::ClassName() const
-{
-    return "DCTDecode";
-}
-
 void DCTDecode::SetSaveMarkers(bool save)
 {
     m_SaveMarkers = save;
@@ -289,16 +279,6 @@ void DCTDecode::Detach()
 DCTEncode::~DCTEncode()
 {
     Finish(true);
-}
-
-void* DCTEncode::CastTo(const char* name)
-{
-    return VhStrEqual(name, "DCTEncode") ? this : VhFilter::CastTo(name);
-}
-
-const char* DCTEncode::ClassName() const
-{
-    return "DCTEncode";
 }
 
 bool DCTEncode::Finish(bool finish)

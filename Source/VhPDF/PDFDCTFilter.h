@@ -23,8 +23,7 @@ class DCTDecode : public VhImageDecodeFilter
 public:
     ~DCTDecode() override;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(DCTDecode, VhImageDecodeFilter)
 
     // Finishes and frees the decompressor, then releases the inner stream; too few lines read
     // make the library's complaint a JPEG error.
@@ -58,8 +57,7 @@ class DCTEncode : public VhImageEncodeFilter
 public:
     ~DCTEncode() override;
 
-    void* CastTo(const char* name) override;
-    const char* ClassName() const override;
+    VH_CAST_CLASS(DCTEncode, VhImageEncodeFilter)
 
     void Write(const void* buffer, uint32_t count, uint32_t* countWritten) override;
     // Finishes the JPEG data into the inner stream, then releases it.

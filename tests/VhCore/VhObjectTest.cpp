@@ -12,11 +12,7 @@ class ObjectCounted : public VhObject
 public:
     explicit ObjectCounted(int* destroyed) : m_Destroyed(destroyed) {}
     ~ObjectCounted() override { ++*m_Destroyed; }
-    void* CastTo(const char* name) override
-    {
-        return VhStrEqual(name, "Counted") ? this : VhObject::CastTo(name);
-    }
-    const char* ClassName() const override { return "Counted"; }
+    VH_CAST_CLASS(ObjectCounted, VhObject)
 
 private:
     int* m_Destroyed;
@@ -32,14 +28,16 @@ TEST(VhObject, CastAnswersOwnNameAndEveryBase)
         const char* name;
         bool found;
     };
-    const Row rows[] = {{"Counted", true}, {"VhObject", true}, {"VhCastBase", true},
-                        {"VhTrafo", false}, {"counted", false}, {"", false}};
+    const Row rows[] = {
+        {"ObjectCounted", true},  {"VhObject", true}, {"VhCastBase", true}, {"VhTrafo", false},
+        {"objectcounted", false}, {"Object", false},  {"", false}};
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(object.CastTo(row.name) != nullptr, row.found);
     }
-    EXPECT_STREQ(object.ClassName(), "Counted");
+    EXPECT_EQ(object.CastTo("ObjectCounted"), static_cast<void*>(&object));
+    EXPECT_STREQ(object.ClassName(), "ObjectCounted");
 }
 
 TEST(VhObject, CopyAndAssignmentKeepCounts)

@@ -66,6 +66,16 @@ TEST(VhFindNextColorTrafoTest, SampleCountsFollowTheLinkGrid)
     }
 }
 
+TEST(VhFindNextColorTrafoTest, SurfaceFinderAnswersForEveryClassAboveIt)
+{
+    VhFindNextColorOnSurfaceTrafo surface;
+    for (const char* name :
+         {"VhFindNextColorOnSurfaceTrafo", "VhFindNextColorTrafo", "VhTrafo", "VhObject"})
+        EXPECT_NE(surface.CastTo(name), nullptr) << name;
+    EXPECT_EQ(surface.CastTo("VhLinkGenericTrafo"), nullptr);
+    EXPECT_STREQ(surface.ClassName(), "VhFindNextColorOnSurfaceTrafo");
+}
+
 TEST(VhFindNextColorTrafoTest, NearestSampleMatchesAFullScan)
 {
     VhDefaultColorTrafo forward(VhColorTypeRGB, VhColorTypeLab);
