@@ -1,4 +1,5 @@
 #include "VhAppProfileMgr.h"
+#include "VhAppProfileMgrTestTools.h"
 
 #include "VhColorTrafo.h"
 #include "VhColors.h"
@@ -16,7 +17,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,30 +27,6 @@ namespace
 {
 const std::string kChartLutDir = VH_LUT_PROFILES_DIR;
 
-struct ChartMgrDeleter
-{
-    void operator()(VhAppProfileMgrWindow* model) const { model->Release(); }
-};
-using ChartMgrHolder = std::unique_ptr<VhAppProfileMgrWindow, ChartMgrDeleter>;
-
-void ChartSend(VhAppProfileMgrWindow& model, int32_t command, int32_t value1,
-               const std::string& text = std::string(), int32_t value2 = 0)
-{
-    model.HandleMessage(
-        VhCommMessage(command, model.GetHandle(), value1, VhString(text.c_str()), value2));
-}
-
-// The folder becomes the only folder of the installed-profile list.
-void ChartInstallFolder(const fs::path& folder)
-{
-    VhRefArray<VhFileSpec> folders;
-    folders.Append(VhFileSpec(VhString(folder.c_str())));
-    VhProfileListMgr::Instance()->SetFolders(folders);
-    VhProfileListMgr::Instance()->SetSystemFolders(VhRefArray<VhFileSpec>());
-    VhProfileListMgr::Instance()->SetDirty(true);
-    VhProfileListMgr::Instance()->UpdateLocked(true);
-}
-
 // colprof's FOGRA29 profile with another device class and data colour space in its header.
 void ChartWriteHeaderVariant(const fs::path& path, const char* deviceClass, const char* space)
 {
@@ -60,12 +36,12 @@ void ChartWriteHeaderVariant(const fs::path& path, const char* deviceClass, cons
     VhWriteTestFile(path, bytes);
 }
 
-ChartMgrHolder ChartOpen(const fs::path& path)
+VhObjectPtr<VhAppProfileMgrWindow> ChartOpen(const fs::path& path)
 {
-    ChartMgrHolder model(new VhAppProfileMgrWindow());
+    auto model = VhNewProfileMgr();
     try
     {
-        ChartSend(*model, VhProfileMgrSelectProfile, -2, path.string());
+        VhSendToProfileMgr(*model, VhProfileMgrSelectProfile, -2, path.string());
     }
     catch (...)
     {
@@ -107,7 +83,7 @@ std::vector<VhUIRecorder::Message> ChartShow(VhAppProfileMgrWindow& model, VhUIR
         if (codes[i] == code) index = int32_t(i);
     EXPECT_GE(index, 0) << code;
     ui.messages.clear();
-    ChartSend(model, VhProfileMgrCurve, index);
+    VhSendToProfileMgr(model, VhProfileMgrCurve, index);
     return ui.WithCommand(VhGraphCmd);
 }
 
@@ -206,12 +182,13 @@ TEST(VhAppProfileMgrCharts, ListPerClassAndSpace)
     for (const ChartListRow& row : rows)
         ChartWriteHeaderVariant(folder / (std::string(row.name) + ".icc"), row.deviceClass,
                                 row.space);
-    ChartInstallFolder(folder);
+    VhInstallOnlyProfileFolder(folder);
     for (const ChartListRow& row : rows)
     {
         SCOPED_TRACE(row.name);
         VhUIRecorder ui;
-        ChartMgrHolder model = ChartOpen(folder / (std::string(row.name) + ".icc"));
+        VhObjectPtr<VhAppProfileMgrWindow> model =
+            ChartOpen(folder / (std::string(row.name) + ".icc"));
         EXPECT_EQ(model->GetChartCodes(), row.codes);
         const std::vector<VhUIRecorder::Message> list = ui.WithCommand(VhProfileMgrCurve);
         ASSERT_EQ(list.size(), row.codes.size() + 1);
@@ -230,25 +207,25 @@ TEST(VhAppProfileMgrCharts, ListPerClassAndSpace)
 
     // A selected separator falls back to the first entry without a selection message.
     fs::copy_file(kChartLutDir + "/fogra29_v2.icc", folder / "fogra29_v2.icc");
-    ChartInstallFolder(folder);
+    VhInstallOnlyProfileFolder(folder);
     VhUIRecorder ui;
-    ChartMgrHolder model = ChartOpen(folder / "fogra29_v2.icc");
+    VhObjectPtr<VhAppProfileMgrWindow> model = ChartOpen(folder / "fogra29_v2.icc");
     ASSERT_EQ(model->GetChartCodes()[4], 0);
     ui.messages.clear();
-    ChartSend(*model, VhProfileMgrCurve, 4);
+    VhSendToProfileMgr(*model, VhProfileMgrCurve, 4);
     const std::vector<VhUIRecorder::Message> separator = ui.WithCommand(VhGraphCmd);
     ASSERT_EQ(separator.size(), 2u);
     EXPECT_EQ(separator[0].text, "clear");
     EXPECT_EQ(separator[1].text, "show");
     EXPECT_EQ(separator[1].value1, 0);
     ui.messages.clear();
-    ChartSend(*model, VhUpdateICCProfiles, 0);
+    VhSendToProfileMgr(*model, VhUpdateICCProfiles, 0);
     EXPECT_EQ(model->GetChartIndex(), 0);
     for (const VhUIRecorder::Message& message : ui.WithCommand(VhProfileMgrCurve))
         EXPECT_FALSE(message.value1 >= 0 && message.text.empty()) << message.value1;
     // A selection beyond the list leaves the pane cleared.
     ui.messages.clear();
-    ChartSend(*model, VhProfileMgrCurve, 99);
+    VhSendToProfileMgr(*model, VhProfileMgrCurve, 99);
     const std::vector<VhUIRecorder::Message> beyond = ui.WithCommand(VhGraphCmd);
     ASSERT_EQ(beyond.size(), 1u);
     EXPECT_EQ(beyond[0].text, "clear");
@@ -260,9 +237,9 @@ TEST(VhAppProfileMgrCharts, RampAndSpiderBesideXicclu)
     fs::create_directories(folder);
     const fs::path profile = folder / "fogra29_v2.icc";
     fs::copy_file(kChartLutDir + "/fogra29_v2.icc", profile);
-    ChartInstallFolder(folder);
+    VhInstallOnlyProfileFolder(folder);
     VhUIRecorder ui;
-    ChartMgrHolder model = ChartOpen(profile);
+    VhObjectPtr<VhAppProfileMgrWindow> model = ChartOpen(profile);
 
     struct RampRow
     {
@@ -334,9 +311,9 @@ TEST(VhAppProfileMgrCharts, GrayBalanceBesideXiccluInverse)
     fs::create_directories(folder);
     const fs::path profile = folder / "fogra29_v2.icc";
     fs::copy_file(kChartLutDir + "/fogra29_v2.icc", profile);
-    ChartInstallFolder(folder);
+    VhInstallOnlyProfileFolder(folder);
     VhUIRecorder ui;
-    ChartMgrHolder model = ChartOpen(profile);
+    VhObjectPtr<VhAppProfileMgrWindow> model = ChartOpen(profile);
     const auto curves = ChartPolylines(ChartScriptOf(*model, ui, 113));
     ASSERT_EQ(curves.size(), 4u);
     std::string lightness;
@@ -401,9 +378,9 @@ TEST(VhAppProfileMgrCharts, VideoCardCurvesBesideLittleCMS)
     const fs::path profile = folder / "Gamma5000K.icc";
     fs::copy_file("/usr/share/color/icc/colord/Gamma5000K.icc", profile);
     fs::copy_file("/usr/share/color/icc/colord/sRGB.icc", folder / "sRGB.icc");
-    ChartInstallFolder(folder);
+    VhInstallOnlyProfileFolder(folder);
     VhUIRecorder ui;
-    ChartMgrHolder model = ChartOpen(profile);
+    VhObjectPtr<VhAppProfileMgrWindow> model = ChartOpen(profile);
     const std::vector<VhUIRecorder::Message> sent = ChartShow(*model, ui, 111);
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[2].value1, 111);
@@ -424,7 +401,7 @@ TEST(VhAppProfileMgrCharts, VideoCardCurvesBesideLittleCMS)
     cmsCloseProfile(lcms);
 
     // Without the tag: "clear", then "show" and no script.
-    ChartMgrHolder plain = ChartOpen(folder / "sRGB.icc");
+    VhObjectPtr<VhAppProfileMgrWindow> plain = ChartOpen(folder / "sRGB.icc");
     const std::vector<VhUIRecorder::Message> none = ChartShow(*plain, ui, 111);
     ASSERT_EQ(none.size(), 2u);
     EXPECT_EQ(none[0].text, "clear");
@@ -439,11 +416,11 @@ TEST(VhAppProfileMgrCharts, ToneValueIncreaseAndEmptyCharts)
     const fs::path press = folder / "fogra29_v2.icc";
     fs::copy_file(kChartLutDir + "/fogra29_v2.icc", press);
     fs::copy_file("/usr/share/color/icc/colord/sRGB.icc", folder / "sRGB.icc");
-    ChartInstallFolder(folder);
+    VhInstallOnlyProfileFolder(folder);
     VhUIRecorder ui;
 
     // CMYK: one curve per ink, no increase on paper; the colour-difference variant alike.
-    ChartMgrHolder model = ChartOpen(press);
+    VhObjectPtr<VhAppProfileMgrWindow> model = ChartOpen(press);
     for (const int32_t code : {109, 110})
     {
         SCOPED_TRACE(code);
@@ -460,7 +437,7 @@ TEST(VhAppProfileMgrCharts, ToneValueIncreaseAndEmptyCharts)
     }
 
     // RGB: three channels and the whole gray ramp as the fourth (black) curve.
-    ChartMgrHolder rgb = ChartOpen(folder / "sRGB.icc");
+    VhObjectPtr<VhAppProfileMgrWindow> rgb = ChartOpen(folder / "sRGB.icc");
     ui.messages.clear();
     VhObjectPtr<VhTrafo> trafo(rgb->GetProfile().CreateDeviceToPCSTrafo(3, VhICCOwnTables, nullptr),
                                true);

@@ -1,4 +1,5 @@
 #include "VhAppProfileMgr.h"
+#include "VhAppProfileMgrTestTools.h"
 
 #include "VhColors.h"
 #include "VhCommandNames.h"
@@ -11,7 +12,6 @@
 #include <lcms2.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -21,12 +21,6 @@ namespace
 const uint32_t kColorantClrt = VhFourCC("clrt");
 const uint32_t kColorantClot = VhFourCC("clot");
 
-struct ColorantMgrDeleter
-{
-    void operator()(VhAppProfileMgrWindow* model) const { model->Release(); }
-};
-using ColorantMgrHolder = std::unique_ptr<VhAppProfileMgrWindow, ColorantMgrDeleter>;
-
 void ColorantSend(VhAppProfileMgrWindow& model, int32_t command, int32_t value1,
                   const std::string& text, uint32_t signature)
 {
@@ -34,19 +28,9 @@ void ColorantSend(VhAppProfileMgrWindow& model, int32_t command, int32_t value1,
                                       int32_t(signature)));
 }
 
-void InstallColorantFolder(const fs::path& folder)
+VhObjectPtr<VhAppProfileMgrWindow> OpenColorantModel(const fs::path& path)
 {
-    VhRefArray<VhFileSpec> folders;
-    folders.Append(VhFileSpec(VhString(folder.c_str())));
-    VhProfileListMgr::Instance()->SetFolders(folders);
-    VhProfileListMgr::Instance()->SetSystemFolders(VhRefArray<VhFileSpec>());
-    VhProfileListMgr::Instance()->SetDirty(true);
-    VhProfileListMgr::Instance()->UpdateLocked(true);
-}
-
-ColorantMgrHolder OpenColorantModel(const fs::path& path)
-{
-    ColorantMgrHolder model(new VhAppProfileMgrWindow());
+    auto model = VhNewProfileMgr();
     try
     {
         model->HandleMessage(VhCommMessage(VhProfileMgrSelectProfile, model->GetHandle(), -2,
@@ -79,9 +63,9 @@ TEST(VhAppProfileMgrColorants, EditsReadBackByIccdumpAndLittleCMS)
     fs::create_directories(folder);
     const fs::path profile = folder / "fogra29_v2.icc";
     fs::copy_file(std::string(VH_LUT_PROFILES_DIR) + "/fogra29_v2.icc", profile);
-    InstallColorantFolder(folder);
+    VhInstallOnlyProfileFolder(folder);
     VhUIRecorder ui;
-    ColorantMgrHolder model = OpenColorantModel(profile);
+    VhObjectPtr<VhAppProfileMgrWindow> model = OpenColorantModel(profile);
     const bool hadTable = ColorantTag(*model, kColorantClrt) != nullptr;
     // No table yet: the edits are refused.
     if (!hadTable)
@@ -195,12 +179,12 @@ TEST(VhAppProfileMgrColorants, TablesFromTiffResourcesAndProfiles)
         VhRunCommand("collink -v0 -qm " + VhQuoted("/usr/share/color/icc/sRGB.icc") + " " +
                      VhQuoted(fogra) + " " + VhQuoted(folder / "link.icc"));
     ASSERT_EQ(link.status, 0);
-    InstallColorantFolder(folder);
+    VhInstallOnlyProfileFolder(folder);
     VhUIRecorder ui;
 
     // CMYK: resources without extra channels give the four process colorants; no resources or
     // another file kind give nothing.
-    ColorantMgrHolder cmyk = OpenColorantModel(folder / "fogra29_v2.icc");
+    VhObjectPtr<VhAppProfileMgrWindow> cmyk = OpenColorantModel(folder / "fogra29_v2.icc");
     const bool cmykHadTable = ColorantTag(*cmyk, kColorantClrt) != nullptr;
     ColorantSend(*cmyk, VhProfileMgrLoadColorantTable, -1, (tiffs / "cmyk_plain.tif").string(),
                  kColorantClrt);
@@ -226,7 +210,7 @@ TEST(VhAppProfileMgrColorants, TablesFromTiffResourcesAndProfiles)
     EXPECT_EQ(save[0].text, "1");
 
     // Six colours: two extra channels fit, three are refused and change nothing.
-    ColorantMgrHolder six = OpenColorantModel(folder / "six.icc");
+    VhObjectPtr<VhAppProfileMgrWindow> six = OpenColorantModel(folder / "six.icc");
     ASSERT_EQ(six->GetProfile().GetHeader().colorSpace, VhFourCC("6CLR"));
     // The header variant keeps colprof's four-colorant table.
     VhColorantTableTag* before = ColorantTag(*six, kColorantClrt);
@@ -256,7 +240,7 @@ TEST(VhAppProfileMgrColorants, TablesFromTiffResourcesAndProfiles)
     EXPECT_NEAR(green[2], 30.0, 0.01);
 
     // A link's output table from the CMYK printer profile holds Lab values.
-    ColorantMgrHolder linkModel = OpenColorantModel(folder / "link.icc");
+    VhObjectPtr<VhAppProfileMgrWindow> linkModel = OpenColorantModel(folder / "link.icc");
     ColorantSend(*linkModel, VhProfileMgrLoadColorantTable, -1, fogra, kColorantClot);
     table = ColorantTag(*linkModel, kColorantClot);
     ASSERT_NE(table, nullptr);

@@ -1,4 +1,5 @@
 #include "VhAppProfileMgr.h"
+#include "VhAppProfileMgrTestTools.h"
 
 #include "VhCommandNames.h"
 #include "VhProfileList.h"
@@ -10,19 +11,12 @@
 
 #include <deque>
 #include <filesystem>
-#include <memory>
 #include <string>
 
 namespace fs = std::filesystem;
 
 namespace
 {
-struct DerivedMgrDeleter
-{
-    void operator()(VhAppProfileMgrWindow* model) const { model->Release(); }
-};
-using DerivedMgrHolder = std::unique_ptr<VhAppProfileMgrWindow, DerivedMgrDeleter>;
-
 // The program's side: records, and answers the OK/Cancel questions from a script.
 class DerivedFakeWindow
 {
@@ -58,21 +52,6 @@ std::string DerivedDescription(const fs::path& path)
     return text;
 }
 
-void DerivedSend(VhAppProfileMgrWindow& model, int32_t command, int32_t value1,
-                 const std::string& text = std::string())
-{
-    model.HandleMessage(
-        VhCommMessage(command, model.GetHandle(), value1, VhString(text.c_str()), 0));
-}
-
-int32_t DerivedRowOf(VhAppProfileMgrWindow& model, const std::string& fileName)
-{
-    const std::vector<int32_t>& rows = model.GetFilteredIndices();
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (VhTestStr(VhProfileListMgr::Instance()->GetFileSpec(rows[i]).GetFileName()) == fileName)
-            return int32_t(i);
-    return -1;
-}
 } // namespace
 
 TEST(VhAppProfileMgrDerived, GrayPreviewAndCopies)
@@ -90,14 +69,14 @@ TEST(VhAppProfileMgrDerived, GrayPreviewAndCopies)
     VhProfileListMgr::Instance()->UpdateLocked(true);
 
     DerivedFakeWindow window;
-    DerivedMgrHolder model(new VhAppProfileMgrWindow());
-    DerivedSend(*model, VhProfileMgrSelectProfile, -2, (folder / "Press.icc").string());
-    const int32_t press = DerivedRowOf(*model, "Press.icc");
+    auto model = VhNewProfileMgr();
+    VhSendToProfileMgr(*model, VhProfileMgrSelectProfile, -2, (folder / "Press.icc").string());
+    const int32_t press = VhProfileMgrRowOf(*model, "Press.icc");
     ASSERT_GE(press, 0);
 
     // The gray profile: written into the colour-profile folder, asked for once it exists.
     const fs::path gray = colourFolder / "Press_gray.icc";
-    DerivedSend(*model, VhConvertToGrayProfile, press);
+    VhSendToProfileMgr(*model, VhConvertToGrayProfile, press);
     ASSERT_TRUE(fs::exists(gray));
     EXPECT_TRUE(window.questions.empty());
     EXPECT_EQ(DerivedDescription(gray), "Press_gray");
@@ -127,7 +106,7 @@ TEST(VhAppProfileMgrDerived, GrayPreviewAndCopies)
     EXPECT_TRUE(model->MakePreviewProfile(model->GetProfileSpec(), true));
     EXPECT_TRUE(window.questions.empty());
     EXPECT_EQ(DerivedDescription(preview), "Press_preview");
-    EXPECT_GE(DerivedRowOf(*model, "Press_preview.icc"), 0);
+    EXPECT_GE(VhProfileMgrRowOf(*model, "Press_preview.icc"), 0);
 
     // Copies beside the source; the second replaces the first, and the copy is selected.
     const fs::path copy = folder / "Press Copy.icc";
@@ -136,11 +115,11 @@ TEST(VhAppProfileMgrDerived, GrayPreviewAndCopies)
         SCOPED_TRACE(round);
         window.ui.messages.clear();
         if (round == 1) VhWriteTestFile(copy, "stale");
-        DerivedSend(*model, VhProfileMgrDuplicate, DerivedRowOf(*model, "Press.icc"),
-                    std::to_string(DerivedRowOf(*model, "Press.icc")));
+        VhSendToProfileMgr(*model, VhProfileMgrDuplicate, VhProfileMgrRowOf(*model, "Press.icc"),
+                           std::to_string(VhProfileMgrRowOf(*model, "Press.icc")));
         ASSERT_TRUE(fs::exists(copy));
         EXPECT_EQ(DerivedDescription(copy), "Press Copy");
-        const int32_t row = DerivedRowOf(*model, "Press Copy.icc");
+        const int32_t row = VhProfileMgrRowOf(*model, "Press Copy.icc");
         ASSERT_GE(row, 0);
         EXPECT_EQ(model->GetSelectedIndex(), row);
         bool selected = false;
@@ -149,13 +128,13 @@ TEST(VhAppProfileMgrDerived, GrayPreviewAndCopies)
         EXPECT_TRUE(selected);
     }
     // A copy of a copy appends once more; an empty row list writes nothing.
-    DerivedSend(*model, VhProfileMgrDuplicate, 0,
-                std::to_string(DerivedRowOf(*model, "Press Copy.icc")));
+    VhSendToProfileMgr(*model, VhProfileMgrDuplicate, 0,
+                       std::to_string(VhProfileMgrRowOf(*model, "Press Copy.icc")));
     EXPECT_TRUE(fs::exists(folder / "Press Copy Copy.icc"));
     const size_t files = std::distance(fs::directory_iterator(folder), fs::directory_iterator());
-    DerivedSend(*model, VhProfileMgrDuplicate, 0, "");
+    VhSendToProfileMgr(*model, VhProfileMgrDuplicate, 0, "");
     EXPECT_EQ(size_t(std::distance(fs::directory_iterator(folder), fs::directory_iterator())),
               files);
-    EXPECT_EQ(VhErrorCodeOf([&] { DerivedSend(*model, VhProfileMgrDuplicate, 0, "99"); }),
+    EXPECT_EQ(VhErrorCodeOf([&] { VhSendToProfileMgr(*model, VhProfileMgrDuplicate, 0, "99"); }),
               VhIndexError);
 }

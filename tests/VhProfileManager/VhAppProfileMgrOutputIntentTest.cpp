@@ -1,4 +1,5 @@
 #include "VhAppProfileMgr.h"
+#include "VhAppProfileMgrTestTools.h"
 
 #include "PDFFilterFactory.h"
 #include "VhCommandNames.h"
@@ -11,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,19 +19,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-struct IntentMgrDeleter
-{
-    void operator()(VhAppProfileMgrWindow* model) const { model->Release(); }
-};
-using IntentMgrHolder = std::unique_ptr<VhAppProfileMgrWindow, IntentMgrDeleter>;
-
-void IntentSend(VhAppProfileMgrWindow& model, int32_t command, int32_t value1,
-                const std::string& text = std::string(), int32_t value2 = 0)
-{
-    model.HandleMessage(
-        VhCommMessage(command, model.GetHandle(), value1, VhString(text.c_str()), value2));
-}
-
 std::string IntentValue(VhAppProfileMgrWindow& model, const char* key)
 {
     return VhTestStr(model.GetInfoValue(key, "<none>"));
@@ -48,16 +35,6 @@ fs::path MakeIntentFixtures()
     for (const char* name : {"pdfx.pdf", "pdfa.pdf", "name.pdf", "noinfo.pdf"})
         EXPECT_EQ(VhRunCommand("qpdf --check " + VhQuoted(folder / name)).status, 0) << name;
     return folder;
-}
-
-void InstallIntentFolder(const fs::path& folder)
-{
-    VhRefArray<VhFileSpec> folders;
-    folders.Append(VhFileSpec(VhString(folder.c_str())));
-    VhProfileListMgr::Instance()->SetFolders(folders);
-    VhProfileListMgr::Instance()->SetSystemFolders(VhRefArray<VhFileSpec>());
-    VhProfileListMgr::Instance()->SetDirty(true);
-    VhProfileListMgr::Instance()->UpdateLocked(true);
 }
 
 struct IntentImportRow
@@ -88,10 +65,10 @@ TEST(VhAppProfileMgrOutputIntent, ImportFromFixturePdfsAndProfiles)
         VhSetProfileInfo(carrier, keys, true);
         carrier.WriteFile(VhFileSpec(VhString((folder / "carrier.icc").c_str())), 0, false);
     }
-    InstallIntentFolder(folder);
+    VhInstallOnlyProfileFolder(folder);
     VhUIRecorder ui;
-    IntentMgrHolder model(new VhAppProfileMgrWindow());
-    IntentSend(*model, VhProfileMgrSelectProfile, -2, profile.string());
+    auto model = VhNewProfileMgr();
+    VhSendToProfileMgr(*model, VhProfileMgrSelectProfile, -2, profile.string());
     ASSERT_EQ(VhTestStr(model->GetProfileSpec().GetFileName()), "fogra29_v2.icc");
 
     // Rows build on each other: the values of a row stay when the next imports nothing.
@@ -111,7 +88,7 @@ TEST(VhAppProfileMgrOutputIntent, ImportFromFixturePdfsAndProfiles)
         ui.messages.clear();
         const fs::path source =
             (fs::path(row.file).extension() == ".pdf" ? fixtures : folder) / row.file;
-        IntentSend(*model, VhProfileMgrImportPDFX, -1, source.string());
+        VhSendToProfileMgr(*model, VhProfileMgrImportPDFX, -1, source.string());
         EXPECT_EQ(IntentValue(*model, "OutputConditionIdentifier"), row.identifier);
         EXPECT_EQ(IntentValue(*model, "OutputCondition"), row.condition);
         EXPECT_EQ(IntentValue(*model, "Registry"), row.registry);
@@ -142,8 +119,9 @@ TEST(VhAppProfileMgrOutputIntent, ImportFromFixturePdfsAndProfiles)
     // A damaged PDF is the reader's error.
     const fs::path broken = VhTestFolder() / "broken.pdf";
     VhWriteTestFile(broken, "%PDF-1.4\n1 0 obj\n<< /Type /Catalog\nstartxref\n9999\n%%EOF\n");
-    EXPECT_NE(
-        VhErrorCodeOf([&] { IntentSend(*model, VhProfileMgrImportPDFX, -1, broken.string()); }), 0);
+    EXPECT_NE(VhErrorCodeOf(
+                  [&] { VhSendToProfileMgr(*model, VhProfileMgrImportPDFX, -1, broken.string()); }),
+              0);
 
     // An RGB printer profile sends its values empty and disables the five controls.
     std::string bytes = VhReadTestFile("/usr/share/color/icc/colord/sRGB.icc");
@@ -157,8 +135,9 @@ TEST(VhAppProfileMgrOutputIntent, ImportFromFixturePdfsAndProfiles)
         VhSetProfileInfo(rgb, keys, false);
         rgb.WriteFile(VhFileSpec(VhString((folder / "rgbprinter.icc").c_str())), 0, false);
     }
-    IntentMgrHolder rgbModel(new VhAppProfileMgrWindow());
-    IntentSend(*rgbModel, VhProfileMgrSelectProfile, -2, (folder / "rgbprinter.icc").string());
+    auto rgbModel = VhNewProfileMgr();
+    VhSendToProfileMgr(*rgbModel, VhProfileMgrSelectProfile, -2,
+                       (folder / "rgbprinter.icc").string());
     ui.messages.clear();
     rgbModel->SendOutputIntent();
     const auto enables = ui.WithCommand(VhSupportsCommand);
@@ -205,13 +184,13 @@ TEST(VhAppProfileMgrOutputIntent, CapableByPrinterDataOrLinkPCS)
         if (row.deviceClass) bytes.replace(12, 4, row.deviceClass);
         VhWriteTestFile(folder / row.file, bytes);
     }
-    InstallIntentFolder(folder);
+    VhInstallOnlyProfileFolder(folder);
     for (const IntentCapableRow& row : rows)
     {
         SCOPED_TRACE(row.file);
         VhUIRecorder ui;
-        IntentMgrHolder model(new VhAppProfileMgrWindow());
-        IntentSend(*model, VhProfileMgrSelectProfile, -2, (folder / row.file).string());
+        auto model = VhNewProfileMgr();
+        VhSendToProfileMgr(*model, VhProfileMgrSelectProfile, -2, (folder / row.file).string());
         ASSERT_EQ(VhTestStr(model->GetProfileSpec().GetFileName()), row.file);
         std::vector<std::string> enables;
         for (const VhUIRecorder::Message& message : ui.WithCommand(VhSupportsCommand))

@@ -1,4 +1,5 @@
 #include "VhAppProfileMgr.h"
+#include "VhAppProfileMgrTestTools.h"
 #include "VhApplication.h"
 
 #include "PDFFilterFactory.h"
@@ -14,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,12 +22,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-struct ReportMgrDeleter
-{
-    void operator()(VhAppProfileMgrWindow* model) const { model->Release(); }
-};
-using ReportMgrHolder = std::unique_ptr<VhAppProfileMgrWindow, ReportMgrDeleter>;
-
 VhFileSpec ReportSpec(const fs::path& path)
 {
     return VhFileSpec(VhString(path.c_str()));
@@ -86,7 +80,7 @@ TEST(VhAppProfileMgrReport, PdfAndXmlReportsBesideQpdfAndXmllint)
     VhProfileListMgr::Instance()->SetSystemFolders(VhRefArray<VhFileSpec>());
     VhProfileListMgr::Instance()->SetDirty(true);
     VhProfileListMgr::Instance()->UpdateLocked(true);
-    ReportMgrHolder model(new VhAppProfileMgrWindow());
+    auto model = VhNewProfileMgr();
     // The program installs the PDF filters at start-up.
     PDFInstallFilterHooks();
 

@@ -1,5 +1,6 @@
 #include "../VhSystem/VhMonitorTestTools.h"
 #include "VhAppProfileMgr.h"
+#include "VhAppProfileMgrTestTools.h"
 
 #include "VhAppViewICCWindow.h"
 #include "VhCommandFactory.h"
@@ -23,7 +24,6 @@
 #include <fstream>
 #include <iomanip>
 #include <map>
-#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -78,30 +78,6 @@ public:
     std::deque<int32_t> answers;
     std::vector<std::string> questions;
 };
-
-struct MgrDeleter
-{
-    void operator()(VhAppProfileMgrWindow* model) const { model->Release(); }
-};
-using MgrHolder = std::unique_ptr<VhAppProfileMgrWindow, MgrDeleter>;
-
-void SendToMgr(VhAppProfileMgrWindow& model, int32_t command, int32_t value1,
-               const std::string& text = std::string(), int32_t value2 = 0)
-{
-    model.HandleMessage(
-        VhCommMessage(command, model.GetHandle(), value1, VhString(text.c_str()), value2));
-}
-
-// Puts the profiles into a folder and makes it the only folder of the installed-profile list.
-void InstallMgrProfiles(const fs::path& folder)
-{
-    VhRefArray<VhFileSpec> folders;
-    folders.Append(MgrSpec(folder));
-    VhProfileListMgr::Instance()->SetFolders(folders);
-    VhProfileListMgr::Instance()->SetSystemFolders(VhRefArray<VhFileSpec>());
-    VhProfileListMgr::Instance()->SetDirty(true);
-    VhProfileListMgr::Instance()->UpdateLocked(true);
-}
 
 // Sets the creation date of a version-2 profile in its header bytes.
 void SetMgrProfileDate(const fs::path& path, const uint16_t date[6])
@@ -200,17 +176,6 @@ std::set<std::string> MgrRowNames(VhAppProfileMgrWindow& model)
     return names;
 }
 
-// The last of the filtered rows that shows the file, or -1.
-int32_t MgrRowOf(VhAppProfileMgrWindow& model, const std::string& file)
-{
-    const std::vector<int32_t>& indices = model.GetFilteredIndices();
-    int32_t row = -1;
-    for (size_t i = 0; i < indices.size(); ++i)
-        if (VhTestStr(VhProfileListMgr::Instance()->GetFileSpec(indices[i]).GetFileName()) == file)
-            row = int32_t(i);
-    return row;
-}
-
 std::string MgrHeaderField(const MgrFakeWindow& window, int32_t field)
 {
     std::string text = "<none>";
@@ -251,7 +216,7 @@ std::string MgrIccdumpValue(const std::string& dump, const std::string& label)
 
 TEST(VhAppProfileMgr, OpenSequence)
 {
-    InstallMgrProfiles(MakeMgrProfileFolder(VhTestFolder() / "installed"));
+    VhInstallOnlyProfileFolder(MakeMgrProfileFolder(VhTestFolder() / "installed"));
     MgrFakeWindow window;
     const VhCommandFactory factory = VhFindCommandFactory(5300);
     ASSERT_NE(factory, nullptr);
@@ -309,7 +274,7 @@ TEST(VhAppProfileMgr, OpenSequence)
     EXPECT_EQ(window.Sent(VhSupportsCommand).back().text, "0");
 
     // 1101 drops unsaved changes without a question.
-    SendToMgr(*model, VhProfileMgrProfileInfo, 14, "2");
+    VhSendToProfileMgr(*model, VhProfileMgrProfileInfo, 14, "2");
     EXPECT_TRUE(model->IsModified());
     const std::string before = MgrRead(VhTestStr(model->GetProfileSpec().GetPath()));
     const std::string path = VhTestStr(model->GetProfileSpec().GetPath());
@@ -323,9 +288,9 @@ TEST(VhAppProfileMgr, OpenSequence)
 TEST(VhAppProfileMgr, FilterRows)
 {
     const fs::path folder = MakeMgrProfileFolder(VhTestFolder() / "installed");
-    InstallMgrProfiles(folder);
+    VhInstallOnlyProfileFolder(folder);
     MgrFakeWindow window;
-    MgrHolder model(new VhAppProfileMgrWindow());
+    auto model = VhNewProfileMgr();
     model->InitChoices();
     struct MgrFilterRow
     {
@@ -435,9 +400,9 @@ TEST(VhAppProfileMgr, FilterRows)
             display->monitors[0].profile = VhFileSpec((folder / "sRGB.icc").c_str());
             display->monitors[1].profile = VhFileSpec((folder / "MyABCprofile.icc").c_str());
         }
-        SendToMgr(*model, 5312, 0);
+        VhSendToProfileMgr(*model, 5312, 0);
         window.ui.messages.clear();
-        SendToMgr(*model, row.command, row.value1, row.text, row.invert);
+        VhSendToProfileMgr(*model, row.command, row.value1, row.text, row.invert);
         EXPECT_EQ(MgrRowNames(*model), row.rows);
         // The rows as sent: cleared, one per row, the selection and the two counts.
         const std::vector<VhUIRecorder::Message> sent = window.Sent(VhProfileMgrAddProfile);
@@ -450,20 +415,20 @@ TEST(VhAppProfileMgr, FilterRows)
     }
 
     // A row text: file name, class, space and PCS.
-    SendToMgr(*model, 5312, 0);
+    VhSendToProfileMgr(*model, 5312, 0);
     window.ui.messages.clear();
-    SendToMgr(*model, VhProfileMgrDeviceClassFilter, 4, "", 0);
+    VhSendToProfileMgr(*model, VhProfileMgrDeviceClassFilter, 4, "", 0);
     ASSERT_EQ(window.Sent(VhProfileMgrAddProfile).size(), 2u);
     EXPECT_EQ(window.Sent(VhProfileMgrAddProfile)[1].text, "link.icc\tlink\tRGB \tCMYK");
 
     // Other kind 0 while it is 0 rebuilds nothing.
-    SendToMgr(*model, VhProfileMgrOtherFilter, 0, "", 0);
+    VhSendToProfileMgr(*model, VhProfileMgrOtherFilter, 0, "", 0);
     window.ui.messages.clear();
-    SendToMgr(*model, VhProfileMgrOtherFilter, 0, "", 1);
+    VhSendToProfileMgr(*model, VhProfileMgrOtherFilter, 0, "", 1);
     EXPECT_TRUE(window.Sent(VhProfileMgrAddProfile).empty());
 
     // The auto filter takes class, space and PCS of a row's profile; a Lab PCS filters to 0.
-    SendToMgr(*model, 5312, 0);
+    VhSendToProfileMgr(*model, 5312, 0);
     const struct
     {
         const char* name;
@@ -472,16 +437,16 @@ TEST(VhAppProfileMgr, FilterRows)
     for (const auto& autoRow : autoRows)
     {
         SCOPED_TRACE(autoRow.name);
-        SendToMgr(*model, 5312, 0);
-        const int32_t row = MgrRowOf(*model, autoRow.name);
+        VhSendToProfileMgr(*model, 5312, 0);
+        const int32_t row = VhProfileMgrRowOf(*model, autoRow.name);
         ASSERT_GE(row, 0);
-        SendToMgr(*model, VhProfileMgrAutoFilter, row);
+        VhSendToProfileMgr(*model, VhProfileMgrAutoFilter, row);
         EXPECT_EQ(model->GetFilter().classChoice, autoRow.classChoice);
         EXPECT_EQ(model->GetFilter().colorSpaceChoice, autoRow.spaceChoice);
         EXPECT_EQ(model->GetFilter().pcsChoice, autoRow.pcsChoice);
         EXPECT_EQ(VhTestStr(model->GetProfileSpec().GetFileName()), autoRow.name);
     }
-    SendToMgr(*model, VhProfileMgrAutoFilter, -1);
+    VhSendToProfileMgr(*model, VhProfileMgrAutoFilter, -1);
     EXPECT_EQ(model->GetFilter().classChoice, 0);
 }
 
@@ -509,18 +474,18 @@ TEST(VhAppProfileMgr, TheAutoFilterReachesTheEndsOfItsChoices)
         bytes.replace(12, 4, row.deviceClass);
         VhWriteTestFile(folder / row.file, bytes);
     }
-    InstallMgrProfiles(folder);
+    VhInstallOnlyProfileFolder(folder);
     MgrFakeWindow window;
-    MgrHolder model(new VhAppProfileMgrWindow());
+    auto model = VhNewProfileMgr();
     model->InitChoices();
     for (const AutoFilterEndRow& row : rows)
     {
         SCOPED_TRACE(row.file);
-        SendToMgr(*model, VhProfileMgrAutoFilter, -1);
-        SendToMgr(*model, VhProfileMgrDeviceClassFilter, 0, "", 1);
-        const int32_t at = MgrRowOf(*model, row.file);
+        VhSendToProfileMgr(*model, VhProfileMgrAutoFilter, -1);
+        VhSendToProfileMgr(*model, VhProfileMgrDeviceClassFilter, 0, "", 1);
+        const int32_t at = VhProfileMgrRowOf(*model, row.file);
         ASSERT_GE(at, 0);
-        SendToMgr(*model, VhProfileMgrAutoFilter, at);
+        VhSendToProfileMgr(*model, VhProfileMgrAutoFilter, at);
         EXPECT_EQ(model->GetFilter().classChoice, row.classChoice);
         EXPECT_EQ(model->GetFilter().colorSpaceChoice, row.spaceChoice);
         EXPECT_EQ(model->GetFilter().pcsChoice, row.pcsChoice);
@@ -545,13 +510,13 @@ TEST(VhAppProfileMgr, ParseIndexListReadsDecimalTokens)
 TEST(VhAppProfileMgr, HeaderFieldsBesideIccdumpAndLittleCMS)
 {
     const fs::path folder = MakeMgrProfileFolder(VhTestFolder() / "installed");
-    InstallMgrProfiles(folder);
+    VhInstallOnlyProfileFolder(folder);
     MgrFakeWindow window;
-    MgrHolder model(new VhAppProfileMgrWindow());
+    auto model = VhNewProfileMgr();
 
     // Version 2: colprof's FOGRA29 profile beside iccdump -v 3.
     const fs::path fogra = folder / "fogra29_v2.icc";
-    SendToMgr(*model, VhProfileMgrSelectProfile, -2, fogra.string());
+    VhSendToProfileMgr(*model, VhProfileMgrSelectProfile, -2, fogra.string());
     ASSERT_EQ(VhTestStr(model->GetProfileSpec().GetPath()), fogra.string());
     const VhCommandResult dump = VhRunCommand("iccdump -v 3 " + VhQuoted(fogra));
     ASSERT_EQ(dump.status, 0);
@@ -599,7 +564,7 @@ TEST(VhAppProfileMgr, HeaderFieldsBesideIccdumpAndLittleCMS)
     // Version 4: colord's sRGB beside LittleCMS's header getters.
     window.ui.messages.clear();
     const fs::path srgb = folder / "sRGB.icc";
-    SendToMgr(*model, VhProfileMgrSelectProfile, -2, srgb.string());
+    VhSendToProfileMgr(*model, VhProfileMgrSelectProfile, -2, srgb.string());
     cmsHPROFILE lcms = cmsOpenProfileFromFile(srgb.c_str(), "r");
     ASSERT_NE(lcms, nullptr);
     char version[16];
@@ -647,12 +612,12 @@ TEST(VhAppProfileMgr, HeaderFieldsBesideIccdumpAndLittleCMS)
         EXPECT_EQ(fields[size_t(i)].value1, i + 1);
 
     // Read-only fields do not mark the profile; re-entering the shown values changes nothing.
-    SendToMgr(*model, VhProfileMgrProfileInfo, 1, "5");
-    SendToMgr(*model, VhProfileMgrProfileInfo, 20, "x");
+    VhSendToProfileMgr(*model, VhProfileMgrProfileInfo, 1, "5");
+    VhSendToProfileMgr(*model, VhProfileMgrProfileInfo, 20, "x");
     EXPECT_FALSE(model->IsModified());
     const VhICCHeader header = model->GetProfile().GetHeader();
     for (const int32_t field : {3, 10, 11, 12})
-        SendToMgr(*model, VhProfileMgrProfileInfo, field, MgrHeaderField(window, field));
+        VhSendToProfileMgr(*model, VhProfileMgrProfileInfo, field, MgrHeaderField(window, field));
     EXPECT_EQ(std::memcmp(&header, &model->GetProfile().GetHeader(), sizeof header), 0);
     EXPECT_TRUE(model->IsModified());
 }
@@ -668,29 +633,31 @@ TEST(VhAppProfileMgr, LinkEndsFromSequenceOrInformation)
         "collink -v0 -qm " + VhQuoted(folder / "srgb.icc") + " " +
         VhQuoted(folder / "fogra29_v2.icc") + " " + VhQuoted(folder / "argyll_link.icc"));
     ASSERT_EQ(collink.status, 0);
-    InstallMgrProfiles(folder);
+    VhInstallOnlyProfileFolder(folder);
     MgrFakeWindow window;
-    MgrHolder model(new VhAppProfileMgrWindow());
+    auto model = VhNewProfileMgr();
 
     const auto lastText = [&window](int32_t command) {
         return window.Sent(command).empty() ? std::string("<none>")
                                             : window.Sent(command).back().text;
     };
     // LittleCMS's version-4 link names its ends in 'psid'.
-    SendToMgr(*model, VhProfileMgrSelectProfile, -2, (folder / "srgb_fogra29_v4.icc").string());
+    VhSendToProfileMgr(*model, VhProfileMgrSelectProfile, -2,
+                       (folder / "srgb_fogra29_v4.icc").string());
     EXPECT_EQ(lastText(VhProfileMgrSrcProfile), (folder / "srgb.icc").string());
     EXPECT_EQ(lastText(VhProfileMgrDstProfile), (folder / "fogra29_v2.icc").string());
 
     // collink's link names none; chosen and saved, they come back from the private information.
     window.ui.messages.clear();
-    SendToMgr(*model, VhProfileMgrSelectProfile, -2, (folder / "argyll_link.icc").string());
+    VhSendToProfileMgr(*model, VhProfileMgrSelectProfile, -2,
+                       (folder / "argyll_link.icc").string());
     EXPECT_EQ(lastText(VhProfileMgrSrcProfile), "");
     EXPECT_EQ(lastText(VhProfileMgrDstProfile), "");
     EXPECT_EQ(window.Sent(VhSupportsCommand).size() > 0, true);
-    SendToMgr(*model, VhProfileMgrSrcProfile, -1, (folder / "srgb.icc").string());
-    SendToMgr(*model, VhProfileMgrDstProfile, -1, (folder / "fogra29_v2.icc").string());
+    VhSendToProfileMgr(*model, VhProfileMgrSrcProfile, -1, (folder / "srgb.icc").string());
+    VhSendToProfileMgr(*model, VhProfileMgrDstProfile, -1, (folder / "fogra29_v2.icc").string());
     EXPECT_TRUE(model->IsModified());
-    SendToMgr(*model, VhSave, 0);
+    VhSendToProfileMgr(*model, VhSave, 0);
     EXPECT_FALSE(model->IsModified());
     VhICCProfile saved;
     saved.ReadFile(MgrSpec(folder / "argyll_link.icc"), VhICCReadAll);
@@ -699,13 +666,13 @@ TEST(VhAppProfileMgr, LinkEndsFromSequenceOrInformation)
     EXPECT_EQ(VhTestStr(info.GetString("SrcProfile", "")), (folder / "srgb.icc").string());
     EXPECT_EQ(VhTestStr(info.GetString("DstProfile", "")), (folder / "fogra29_v2.icc").string());
     window.ui.messages.clear();
-    SendToMgr(*model, VhUpdateICCProfiles, 0);
+    VhSendToProfileMgr(*model, VhUpdateICCProfiles, 0);
     EXPECT_EQ(lastText(VhProfileMgrSrcProfile), (folder / "srgb.icc").string());
     EXPECT_EQ(lastText(VhProfileMgrDstProfile), (folder / "fogra29_v2.icc").string());
 
     // A profile that is no link disables both and clears them.
     window.ui.messages.clear();
-    SendToMgr(*model, VhProfileMgrSelectProfile, -2, (folder / "srgb.icc").string());
+    VhSendToProfileMgr(*model, VhProfileMgrSelectProfile, -2, (folder / "srgb.icc").string());
     EXPECT_EQ(lastText(VhProfileMgrSrcProfile), "");
     bool disabled = false;
     for (const VhUIRecorder::Message& message : window.Sent(VhSupportsCommand))
@@ -720,21 +687,21 @@ TEST(VhAppProfileMgr, SmoothSaveCopyAndRevert)
     fs::copy_file(kMgrLutDir + "/fogra29_v4.icc", folder / "fogra29_v4.icc");
     fs::copy_file(kMgrLutDir + "/fogra29_v2.icc", folder / "noisy.icc");
     MgrPerturbA2B1(folder / "noisy.icc");
-    InstallMgrProfiles(folder);
+    VhInstallOnlyProfileFolder(folder);
     MgrFakeWindow window;
-    MgrHolder model(new VhAppProfileMgrWindow());
+    auto model = VhNewProfileMgr();
     const fs::path noisy = folder / "noisy.icc";
-    SendToMgr(*model, VhProfileMgrSelectProfile, -2, noisy.string());
+    VhSendToProfileMgr(*model, VhProfileMgrSelectProfile, -2, noisy.string());
     ASSERT_EQ(VhTestStr(model->GetProfileSpec().GetPath()), noisy.string());
 
     const std::map<std::string, std::string> beforeTags = MgrTagBytes(noisy);
-    SendToMgr(*model, 12402, 0, "", 2);
+    VhSendToProfileMgr(*model, 12402, 0, "", 2);
     EXPECT_TRUE(model->IsModified());
     EXPECT_EQ(window.Sent(VhSupportsCommand).back().text, "1");
 
     // Save Copy: the copy is named by its file; the opened file stays as it was.
     const fs::path smoothed = folder / "smoothed copy.icc";
-    SendToMgr(*model, VhSaveCopyAs, 0, smoothed.string());
+    VhSendToProfileMgr(*model, VhSaveCopyAs, 0, smoothed.string());
     ASSERT_TRUE(fs::exists(smoothed));
     VhICCProfile smoothedProfile;
     smoothedProfile.ReadFile(MgrSpec(smoothed), VhICCReadAll);
@@ -756,13 +723,13 @@ TEST(VhAppProfileMgr, SmoothSaveCopyAndRevert)
     ASSERT_NE(lcms, nullptr);
     cmsCloseProfile(lcms);
     const fs::path path = folder / "fogra29_v4.icc";
-    SendToMgr(*model, VhProfileMgrSelectProfile, -2, path.string());
+    VhSendToProfileMgr(*model, VhProfileMgrSelectProfile, -2, path.string());
     ASSERT_EQ(VhTestStr(model->GetProfileSpec().GetPath()), path.string());
     VhICCProfile before;
     before.ReadFile(MgrSpec(path), VhICCReadAll);
-    SendToMgr(*model, VhProfileMgrProfileInfo, 14, "0");
+    VhSendToProfileMgr(*model, VhProfileMgrProfileInfo, 14, "0");
     const fs::path copy = folder / "v4 copy.icc";
-    SendToMgr(*model, VhSaveCopyAs, 0, copy.string());
+    VhSendToProfileMgr(*model, VhSaveCopyAs, 0, copy.string());
     VhICCProfile after;
     after.ReadFile(MgrSpec(copy), VhICCReadAll);
     lcms = cmsOpenProfileFromFile(copy.c_str(), "r");
@@ -784,21 +751,21 @@ TEST(VhAppProfileMgr, SmoothSaveCopyAndRevert)
     EXPECT_EQ(VhTestStr(idHex) + "\n", md5.output);
 
     // Revert: "no" keeps the changes, "yes" reads the file again.
-    SendToMgr(*model, VhProfileMgrProfileInfo, 14, "3");
+    VhSendToProfileMgr(*model, VhProfileMgrProfileInfo, 14, "3");
     ASSERT_TRUE(model->IsModified());
     window.answers = {0};
-    SendToMgr(*model, 10, 0);
+    VhSendToProfileMgr(*model, 10, 0);
     EXPECT_EQ(window.questions.back(), "Discard Changes?");
     EXPECT_TRUE(model->IsModified());
     EXPECT_EQ(model->GetProfile().GetHeader().renderingIntent, 3u);
     window.answers = {1};
-    SendToMgr(*model, 10, 0);
+    VhSendToProfileMgr(*model, 10, 0);
     EXPECT_FALSE(model->IsModified());
     EXPECT_EQ(model->GetProfile().GetHeader().renderingIntent, before.GetHeader().renderingIntent);
 
     // Save (7) writes the opened file and keeps its description.
-    SendToMgr(*model, VhProfileMgrProfileInfo, 14, "2");
-    SendToMgr(*model, VhSave, 0);
+    VhSendToProfileMgr(*model, VhProfileMgrProfileInfo, 14, "2");
+    VhSendToProfileMgr(*model, VhSave, 0);
     EXPECT_FALSE(model->IsModified());
     VhICCProfile saved;
     saved.ReadFile(MgrSpec(path), VhICCReadAll);
@@ -812,10 +779,10 @@ TEST(VhAppProfileMgr, SmoothSaveCopyAndRevert)
     cmsCloseProfile(lcms);
 
     // A failed read leaves the open profile whole.
-    SendToMgr(*model, VhProfileMgrProfileInfo, 14, "1");
+    VhSendToProfileMgr(*model, VhProfileMgrProfileInfo, 14, "1");
     VhWriteTestFile(path, "broken");
     window.answers = {1};
-    EXPECT_NE(VhErrorCodeOf([&] { SendToMgr(*model, 10, 0); }), 0);
+    EXPECT_NE(VhErrorCodeOf([&] { VhSendToProfileMgr(*model, 10, 0); }), 0);
     EXPECT_EQ(model->GetProfile().GetHeader().renderingIntent, 1u);
     EXPECT_GT(model->GetProfile().GetTagCount(), 0);
 }
@@ -854,15 +821,15 @@ TEST(VhAppProfileMgr, DeleteMovesExactlyTheNamedRowsToTheTrash)
             names.push_back(prefix + std::to_string(i) + ".icc");
             fs::copy_file(kMgrFreeGray, folder / names.back());
         }
-        InstallMgrProfiles(folder);
+        VhInstallOnlyProfileFolder(folder);
         MgrFakeWindow window;
-        MgrHolder model(new VhAppProfileMgrWindow());
+        auto model = VhNewProfileMgr();
         model->InitChoices();
         ASSERT_EQ(model->GetFilteredIndices().size(), 6u);
-        SendToMgr(*model, VhProfileMgrSelectProfile, row.open);
+        VhSendToProfileMgr(*model, VhProfileMgrSelectProfile, row.open);
         ASSERT_EQ(VhTestStr(model->GetProfileSpec().GetFileName()), names[size_t(row.open)]);
 
-        SendToMgr(*model, VhProfileMgrDelete, 0, row.rows);
+        VhSendToProfileMgr(*model, VhProfileMgrDelete, 0, row.rows);
         std::set<std::string> remaining;
         for (int i = 0; i < 6; ++i)
         {
@@ -890,18 +857,18 @@ TEST(VhAppProfileMgr, ProfilesOpenedByPathReturnAfterARescan)
     fs::copy_file(kMgrColordSRGB, listed / "sRGB.icc");
     for (const char* name : {"first.icc", "second.icc", "gone.icc"})
         fs::copy_file(kMgrFreeGray, outside / name);
-    InstallMgrProfiles(listed);
+    VhInstallOnlyProfileFolder(listed);
     MgrFakeWindow window;
-    MgrHolder model(new VhAppProfileMgrWindow());
+    auto model = VhNewProfileMgr();
     model->InitChoices();
     for (const char* name : {"first.icc", "second.icc", "gone.icc"})
-        SendToMgr(*model, VhProfileMgrSelectProfile, -2, (outside / name).string());
+        VhSendToProfileMgr(*model, VhProfileMgrSelectProfile, -2, (outside / name).string());
     ASSERT_EQ(MgrRowNames(*model),
               (std::set<std::string>{"sRGB.icc", "first.icc", "second.icc", "gone.icc"}));
 
     fs::remove(outside / "gone.icc");
     fs::copy_file(kMgrFreeITULab, listed / "ITULab.icc");
-    SendToMgr(*model, VhUpdateICCProfiles, 0);
+    VhSendToProfileMgr(*model, VhUpdateICCProfiles, 0);
     EXPECT_EQ(MgrRowNames(*model),
               (std::set<std::string>{"sRGB.icc", "ITULab.icc", "first.icc", "second.icc"}));
 }
@@ -911,9 +878,9 @@ TEST(VhAppProfileMgr, ProfilesOpenedByPathReturnAfterARescan)
 // keeps the open profile's unsaved edits without a question.
 TEST(VhAppProfileMgr, OnlyRowsOfTheListOpenAProfile)
 {
-    InstallMgrProfiles(MakeMgrProfileFolder(VhTestFolder() / "rows"));
+    VhInstallOnlyProfileFolder(MakeMgrProfileFolder(VhTestFolder() / "rows"));
     MgrFakeWindow window;
-    MgrHolder model(new VhAppProfileMgrWindow());
+    auto model = VhNewProfileMgr();
     model->InitChoices();
     const int32_t count = int32_t(model->GetFilteredIndices().size());
     ASSERT_EQ(count, 6);
@@ -932,18 +899,18 @@ TEST(VhAppProfileMgr, OnlyRowsOfTheListOpenAProfile)
     for (const MgrSelectRow& row : rows)
     {
         SCOPED_TRACE(row.name);
-        SendToMgr(*model, VhProfileMgrSelectProfile, row.row);
+        VhSendToProfileMgr(*model, VhProfileMgrSelectProfile, row.row);
         EXPECT_EQ(model->GetSelectedIndex(), row.selected);
         EXPECT_EQ(model->GetProfileSpec().HasFileName(), row.selected >= 0);
         EXPECT_EQ(model->GetProfile().GetTagCount() > 0, row.selected >= 0);
     }
-    SendToMgr(*model, VhProfileMgrDeviceClassFilter, 0);
+    VhSendToProfileMgr(*model, VhProfileMgrDeviceClassFilter, 0);
     EXPECT_EQ(model->GetSelectedIndex(), 0);
     EXPECT_TRUE(model->GetProfileSpec().HasFileName());
 
-    SendToMgr(*model, VhProfileMgrProfileInfo, 14, "2");
+    VhSendToProfileMgr(*model, VhProfileMgrProfileInfo, 14, "2");
     ASSERT_TRUE(model->IsModified());
-    SendToMgr(*model, VhUpdateICCProfiles, 0);
+    VhSendToProfileMgr(*model, VhUpdateICCProfiles, 0);
     EXPECT_TRUE(window.questions.empty());
     EXPECT_TRUE(model->IsModified());
 }
@@ -953,7 +920,7 @@ TEST(VhAppProfileMgr, OnlyRowsOfTheListOpenAProfile)
 TEST(VhAppProfileMgr, TheOpenActionHandsTheFileToTheShell)
 {
     const fs::path folder = MakeMgrProfileFolder(VhTestFolder() / "shell");
-    InstallMgrProfiles(folder);
+    VhInstallOnlyProfileFolder(folder);
     struct MgrShellRow
     {
         const char* name;
@@ -980,9 +947,9 @@ TEST(VhAppProfileMgr, TheOpenActionHandsTheFileToTheShell)
                 return row.launchResult;
             });
         MgrFakeWindow window;
-        MgrHolder model(new VhAppProfileMgrWindow());
+        auto model = VhNewProfileMgr();
         model->InitChoices();
-        SendToMgr(*model, VhProfileMgrSelectProfile, 1, std::string(), row.action);
+        VhSendToProfileMgr(*model, VhProfileMgrSelectProfile, 1, std::string(), row.action);
         VhSystem::SetLaunchFunction(previous);
         ASSERT_EQ(launches.size(), row.launches);
         if (row.launches > 0)
@@ -1002,11 +969,11 @@ TEST(VhAppProfileMgr, ColorantRowsBesideLittleCMS)
     fs::create_directories(folder);
     fs::copy_file(kMgrLutDir + "/fogra29_v2.icc", folder / "fogra29_v2.icc");
     fs::copy_file(kMgrColordSRGB, folder / "sRGB.icc");
-    InstallMgrProfiles(folder);
+    VhInstallOnlyProfileFolder(folder);
     MgrFakeWindow window;
-    MgrHolder model(new VhAppProfileMgrWindow());
+    auto model = VhNewProfileMgr();
     const fs::path path = folder / "fogra29_v2.icc";
-    SendToMgr(*model, VhProfileMgrSelectProfile, -2, path.string());
+    VhSendToProfileMgr(*model, VhProfileMgrSelectProfile, -2, path.string());
 
     cmsHPROFILE lcms = cmsOpenProfileFromFile(path.c_str(), "r");
     ASSERT_NE(lcms, nullptr);
@@ -1062,7 +1029,7 @@ TEST(VhAppProfileMgr, ColorantRowsBesideLittleCMS)
 
     // An RGB display profile has no table: count 0 and the commands disabled.
     window.ui.messages.clear();
-    SendToMgr(*model, VhProfileMgrSelectProfile, -2, (folder / "sRGB.icc").string());
+    VhSendToProfileMgr(*model, VhProfileMgrSelectProfile, -2, (folder / "sRGB.icc").string());
     ASSERT_EQ(rowsOf(VhProfileMgrColorantCount).size(), 1u);
     EXPECT_EQ(rowsOf(VhProfileMgrColorantCount)[0].value1, 0);
     EXPECT_TRUE(rowsOf(VhProfileMgrColorantName).empty());
@@ -1076,14 +1043,14 @@ TEST(VhAppProfileMgr, InspectorAndReferenceProfile)
     fs::create_directories(folder);
     fs::copy_file(kMgrLutDir + "/fogra29_v2.icc", folder / "fogra29_v2.icc");
     fs::copy_file(kMgrColordSRGB, folder / "sRGB.icc");
-    InstallMgrProfiles(folder);
+    VhInstallOnlyProfileFolder(folder);
     MgrFakeWindow window;
-    MgrHolder model(new VhAppProfileMgrWindow());
+    auto model = VhNewProfileMgr();
     model->InitChoices();
     ASSERT_EQ(model->GetFilteredIndices().size(), 2u);
 
     // One inspector per row, each opened on its row's file.
-    SendToMgr(*model, 4980, 0, "1 0");
+    VhSendToProfileMgr(*model, 4980, 0, "1 0");
     const std::vector<VhUIRecorder::Message> opened = window.Sent(4980);
     ASSERT_EQ(opened.size(), 2u);
     std::vector<std::string> files;
@@ -1096,7 +1063,7 @@ TEST(VhAppProfileMgr, InspectorAndReferenceProfile)
         VhCommObject::Broadcast(VhCommMessage(VhCloseWindow, message.value1, 0));
     }
     EXPECT_EQ(files, (std::vector<std::string>{"sRGB.icc", "fogra29_v2.icc"}));
-    EXPECT_EQ(VhErrorCodeOf([&] { SendToMgr(*model, 4980, 0, "2"); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhSendToProfileMgr(*model, 4980, 0, "2"); }), VhIndexError);
 
     // The reference profile: asked for once, then shown without asking.
     window.answers = {1};
@@ -1110,17 +1077,17 @@ TEST(VhAppProfileMgr, InspectorAndReferenceProfile)
         }
         return 0;
     };
-    SendToMgr(*model, VhProfileMgrReferenceProfile, -1);
+    VhSendToProfileMgr(*model, VhProfileMgrReferenceProfile, -1);
     ASSERT_EQ(window.questions.size(), 1u);
     EXPECT_EQ(window.questions[0], "Select File\tUntitled.icc\tICC Files (*.icc)|*.icc");
     EXPECT_EQ(window.Sent(VhProfileMgrReferenceProfile).back().value1, 1);
     EXPECT_EQ(window.Sent(VhProfileMgrReferenceProfile).back().text, "sRGB.icc");
     ASSERT_EQ(model->GetGamutView()->GetSlotCount(), 2);
     EXPECT_TRUE(model->GetGamutView()->GetSlot(1).shown);
-    SendToMgr(*model, VhProfileMgrReferenceProfile, -1);
+    VhSendToProfileMgr(*model, VhProfileMgrReferenceProfile, -1);
     EXPECT_EQ(window.questions.size(), 1u);
     // A row outside the list hides it.
-    SendToMgr(*model, VhProfileMgrReferenceProfile, 7);
+    VhSendToProfileMgr(*model, VhProfileMgrReferenceProfile, 7);
     EXPECT_EQ(window.Sent(VhProfileMgrReferenceProfile).back().value1, 0);
     EXPECT_FALSE(model->GetGamutView()->GetSlot(1).shown);
 }
@@ -1131,11 +1098,11 @@ TEST(VhAppProfileMgr, CreateColorantTableFromTheSolids)
     fs::create_directories(folder);
     fs::copy_file(kMgrLutDir + "/fogra29_v2.icc", folder / "fogra29_v2.icc");
     fs::copy_file(kMgrFreeITULab, folder / "ITULab.icc");
-    InstallMgrProfiles(folder);
+    VhInstallOnlyProfileFolder(folder);
     MgrFakeWindow window;
-    MgrHolder model(new VhAppProfileMgrWindow());
+    auto model = VhNewProfileMgr();
     const fs::path path = folder / "fogra29_v2.icc";
-    SendToMgr(*model, VhProfileMgrSelectProfile, -2, path.string());
+    VhSendToProfileMgr(*model, VhProfileMgrSelectProfile, -2, path.string());
     const int32_t clrt = int32_t(VhFourCC("clrt"));
     const auto rowsOf = [&window, clrt](int32_t command)
     {
@@ -1151,7 +1118,7 @@ TEST(VhAppProfileMgr, CreateColorantTableFromTheSolids)
     cmsHTRANSFORM toLab = cmsCreateTransform(cmyk, TYPE_CMYK_DBL, labProfile, TYPE_Lab_DBL,
                                              INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
     window.ui.messages.clear();
-    SendToMgr(*model, VhProfileMgrCreateColorantTable, 0, "", clrt);
+    VhSendToProfileMgr(*model, VhProfileMgrCreateColorantTable, 0, "", clrt);
     EXPECT_TRUE(model->IsModified());
     const std::vector<VhUIRecorder::Message> names = rowsOf(VhProfileMgrColorantName);
     const std::vector<VhUIRecorder::Message> values = rowsOf(VhProfileMgrColorantValue);
@@ -1182,7 +1149,7 @@ TEST(VhAppProfileMgr, CreateColorantTableFromTheSolids)
     const std::string fograBytes = MgrRead(path);
     window.answers = {0};
     window.questions.clear();
-    SendToMgr(*model, VhProfileMgrSelectProfile, -2, (folder / "ITULab.icc").string());
+    VhSendToProfileMgr(*model, VhProfileMgrSelectProfile, -2, (folder / "ITULab.icc").string());
     ASSERT_EQ(window.questions.size(), 1u);
     EXPECT_EQ(window.questions[0], "Save modified profile?\nfogra29_v2.icc");
     EXPECT_EQ(model->GetProfile().GetHeader().deviceClass, VhFourCC("spac"));
@@ -1191,7 +1158,7 @@ TEST(VhAppProfileMgr, CreateColorantTableFromTheSolids)
 
     // A colour-space profile has no solids: black, made unique.
     window.ui.messages.clear();
-    SendToMgr(*model, VhProfileMgrCreateColorantTable, 0, "", clrt);
+    VhSendToProfileMgr(*model, VhProfileMgrCreateColorantTable, 0, "", clrt);
     const std::vector<VhUIRecorder::Message> blacks = rowsOf(VhProfileMgrColorantName);
     ASSERT_EQ(blacks.size(), 3u);
     EXPECT_EQ(blacks[0].text, "Black");
@@ -1207,18 +1174,18 @@ TEST(VhAppProfileMgr, HandlerEdgeCases)
     fs::copy_file(kMgrLutDir + "/fogra29_v2.icc", folder / "fogra29_v2.icc");
     fs::copy_file(kMgrColordSRGB, folder / "sRGB.icc");
     VhWriteTestFile(folder / "notes.txt", "not a profile");
-    InstallMgrProfiles(folder);
+    VhInstallOnlyProfileFolder(folder);
     MgrFakeWindow window;
-    MgrHolder model(new VhAppProfileMgrWindow());
+    auto model = VhNewProfileMgr();
     model->InitChoices();
     ASSERT_EQ(VhTestStr(model->GetProfileSpec().GetFileName()), "fogra29_v2.icc");
 
     // 6 only as a broadcast; a text file that is not listed changes nothing and sends nothing.
     const std::string srgb = (folder / "sRGB.icc").string();
-    SendToMgr(*model, VhOpen, 0, srgb);
+    VhSendToProfileMgr(*model, VhOpen, 0, srgb);
     EXPECT_EQ(VhTestStr(model->GetProfileSpec().GetFileName()), "fogra29_v2.icc");
     window.ui.messages.clear();
-    SendToMgr(*model, VhProfileMgrSelectProfile, -2, (folder / "notes.txt").string());
+    VhSendToProfileMgr(*model, VhProfileMgrSelectProfile, -2, (folder / "notes.txt").string());
     EXPECT_TRUE(window.ui.messages.empty());
     VhCommObject::Broadcast(VhCommMessage(VhOpen, 0, 0, VhString(srgb.c_str())));
     EXPECT_EQ(VhTestStr(model->GetProfileSpec().GetFileName()), "sRGB.icc");
@@ -1227,28 +1194,28 @@ TEST(VhAppProfileMgr, HandlerEdgeCases)
     // unchanged profile.
     window.ui.messages.clear();
     for (const int32_t command : {8, 13, 14, 15, 16})
-        SendToMgr(*model, command, 0, "x");
+        VhSendToProfileMgr(*model, command, 0, "x");
     model->SaveProfile(true, VhString());
     EXPECT_TRUE(window.ui.messages.empty());
 
     // A filter that hides the open profile opens row 0; one that hides every profile keeps it.
-    SendToMgr(*model, VhProfileMgrDeviceClassFilter, 2, "", 0);
+    VhSendToProfileMgr(*model, VhProfileMgrDeviceClassFilter, 2, "", 0);
     EXPECT_EQ(model->GetSelectedIndex(), 0);
     EXPECT_EQ(VhTestStr(model->GetProfileSpec().GetFileName()), "fogra29_v2.icc");
-    SendToMgr(*model, VhProfileMgrDeviceClassFilter, 7, "", 0);
+    VhSendToProfileMgr(*model, VhProfileMgrDeviceClassFilter, 7, "", 0);
     EXPECT_TRUE(model->GetFilteredIndices().empty());
     EXPECT_EQ(VhTestStr(model->GetProfileSpec().GetFileName()), "fogra29_v2.icc");
 
     // Selecting the open, modified profile again after "no" keeps the changes.
-    SendToMgr(*model, 5312, 0);
-    SendToMgr(*model, VhProfileMgrSelectProfile, 0);
-    SendToMgr(*model, VhProfileMgrProfileInfo, 16, "test");
+    VhSendToProfileMgr(*model, 5312, 0);
+    VhSendToProfileMgr(*model, VhProfileMgrSelectProfile, 0);
+    VhSendToProfileMgr(*model, VhProfileMgrProfileInfo, 16, "test");
     window.answers = {0};
-    SendToMgr(*model, VhProfileMgrSelectProfile, 0, "", 0);
-    SendToMgr(*model, VhProfileMgrSelectProfile, 1);
+    VhSendToProfileMgr(*model, VhProfileMgrSelectProfile, 0, "", 0);
+    VhSendToProfileMgr(*model, VhProfileMgrSelectProfile, 1);
     EXPECT_EQ(VhTestStr(model->GetProfileSpec().GetFileName()), "sRGB.icc");
     window.answers = {0};
-    SendToMgr(*model, VhProfileMgrProfileInfo, 16, "next");
+    VhSendToProfileMgr(*model, VhProfileMgrProfileInfo, 16, "next");
     model->SelectProfile(1, true, 0);
     EXPECT_TRUE(model->IsModified());
     EXPECT_EQ(model->GetProfile().GetHeader().creator, VhFourCC("next"));

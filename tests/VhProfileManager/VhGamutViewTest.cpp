@@ -5,6 +5,7 @@
 #include "VhCommandNames.h"
 #include "VhModuleMgr.h"
 #include "VhObjectMgr.h"
+#include "VhObjectPtr.h"
 #include "VhPixMapTiff.h"
 #include "VhProfileList.h"
 #include "VhRenderingIntent.h"
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -179,15 +179,9 @@ public:
     }
 };
 
-struct GamutViewDeleter
+VhObjectPtr<VhGamutView> MakeGamutView()
 {
-    void operator()(VhGamutView* view) const { view->Release(); }
-};
-using GamutViewHolder = std::unique_ptr<VhGamutView, GamutViewDeleter>;
-
-GamutViewHolder MakeGamutView()
-{
-    return GamutViewHolder(new VhGamutView());
+    return VhObjectPtr<VhGamutView>(new VhGamutView(), true);
 }
 
 void SendToGamutView(VhGamutView& view, int32_t command, int32_t value1,
@@ -201,7 +195,7 @@ void SendToGamutView(VhGamutView& view, int32_t command, int32_t value1,
 TEST(VhGamutView, SlicesOfSRGBAgreeWithLittleCMS)
 {
     GamutViewFakeWindow window;
-    GamutViewHolder view = MakeGamutView();
+    auto view = MakeGamutView();
     SendToGamutView(*view, VhGamutViewProfileSet, 0, kGamutViewColordSRGB);
     const GamutViewLcmsToDevice lcms(kGamutViewColordSRGB);
     for (const int32_t lightness : {30, 50, 70})
@@ -226,7 +220,7 @@ TEST(VhGamutView, SlicesOfSRGBAgreeWithLittleCMS)
 TEST(VhGamutView, CompareVolumesBesideArgyll)
 {
     GamutViewFakeWindow window;
-    GamutViewHolder view = MakeGamutView();
+    auto view = MakeGamutView();
     SendToGamutView(*view, VhGamutViewProfileSet, 0, kGamutViewFogra29);
     SendToGamutView(*view, VhGamutViewProfileSet, 1, kGamutViewFreeSRGB);
     ASSERT_EQ(view->GetSlotCount(), 2);
@@ -286,7 +280,7 @@ TEST(VhGamutView, SlotLoadingTrimmingAndLineColours)
     const fs::path folder = VhTestFolder();
     const std::string gray = WriteGamutViewGrayProfile(folder);
     GamutViewFakeWindow window;
-    GamutViewHolder view = MakeGamutView();
+    auto view = MakeGamutView();
 
     // Slot 3 of an empty view: slots 0-2 stay empty, nothing is trimmed.
     SendToGamutView(*view, VhGamutViewProfileSet, 3, kGamutViewColordSRGB);
@@ -387,7 +381,7 @@ TEST(VhGamutView, NewSlotsTakeTheIntentOfSlotZero)
     for (const GamutIntentRow& row : rows)
     {
         SCOPED_TRACE(row.name);
-        GamutViewHolder view = MakeGamutView();
+        auto view = MakeGamutView();
         view->SetProfile(0, GamutViewSpec(kGamutViewColordSRGB), false);
         view->SetRenderingIntent(0, 3);
         ASSERT_EQ(view->GetSlot(0).renderingIntent, 3);
@@ -405,7 +399,7 @@ TEST(VhGamutView, NewSlotsTakeTheIntentOfSlotZero)
 TEST(VhGamutView, AFourInkCubeIsPlainCMYThroughTheProfile)
 {
     GamutViewFakeWindow window;
-    GamutViewHolder view = MakeGamutView();
+    auto view = MakeGamutView();
     ASSERT_EQ(view->SetProfile(0, GamutViewSpec(kGamutViewFogra29), false), 0);
     VhTrafoList* sampling = view->GetSlot(0).samplingTrafo.Get();
     ASSERT_NE(sampling, nullptr);
@@ -431,7 +425,7 @@ TEST(VhGamutView, AFourInkCubeIsPlainCMYThroughTheProfile)
 TEST(VhGamutView, LastFilterReloadsEveryTime)
 {
     GamutViewFakeWindow window;
-    GamutViewHolder view = MakeGamutView();
+    auto view = MakeGamutView();
     VhObjectMgr::Instance()->Add(VhGamutViewLastFilter, "VhTrafo", new GamutViewShrinkTrafo(),
                                  true);
     EXPECT_EQ(view->SetProfile(-1, GamutViewSpec(VhGamutViewLastFilter), false), 0);
@@ -485,7 +479,7 @@ TEST(VhGamutView, DataColoursAndTheirNames)
     }
 
     GamutViewFakeWindow window;
-    GamutViewHolder view = MakeGamutView();
+    auto view = MakeGamutView();
     // Mode 1 without text on a fresh view: the single colour L* 50.
     SendToGamutView(*view, VhGamutViewData, 1, "", -1);
     EXPECT_TRUE(view->HasData());
@@ -546,7 +540,7 @@ TEST(VhGamutView, DataColoursAndTheirNames)
 TEST(VhGamutView, SelectCompareAndOneShownSlot)
 {
     GamutViewFakeWindow window;
-    GamutViewHolder view = MakeGamutView();
+    auto view = MakeGamutView();
     SendToGamutView(*view, VhGamutViewProfileSet, 0, kGamutViewColordSRGB);
 
     // Show slot 1 without a file: the user is asked; cancelled, the slot is still shown and the
@@ -595,7 +589,7 @@ TEST(VhGamutView, ProfileListOfDisplayAndOutputClasses)
     VhProfileListMgr::Instance()->SetDirty(true);
 
     GamutViewFakeWindow window;
-    GamutViewHolder view = MakeGamutView();
+    auto view = MakeGamutView();
     view->HandleMessage(VhCommMessage(VhICCProfileMgrList, view->GetHandle(), 0));
     const std::vector<VhUIRecorder::Message>& sent = window.ui.messages;
     ASSERT_EQ(sent.size(), 6u);
