@@ -16,6 +16,7 @@
 
 #include "VhAppColorMatch.h"
 #include "VhApplication.h"
+#include "VhBenchHome.h"
 #include "VhBenchImages.h"
 #include "VhColors.h"
 #include "VhCommandNames.h"
@@ -449,10 +450,9 @@ void BM_ColorMatch(benchmark::State& state, const ColorMatchBenchRow& row)
 
 int main(int argc, char** argv)
 {
-    // The engine keeps its preferences in the home folder: the bench's stay in its own.
-    const fs::path home = WorkFolder() / "home";
-    fs::create_directories(home);
-    setenv("HOME", home.c_str(), 1);
+    // The engine keeps its preferences in the home folder: the bench's, and its driver's, stay in
+    // its own.
+    VhBenchUseHome(WorkFolder() / "home");
     bool big = false;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i)

@@ -9,6 +9,7 @@
 
 #include "VhAppColorMatch.h"
 #include "VhApplication.h"
+#include "VhBenchHome.h"
 #include "VhCommandNames.h"
 #include "VhDataBase.h"
 #include "VhError.h"
@@ -97,6 +98,8 @@ int main(int argc, char** argv)
                      argv[0]);
         return 2;
     }
+    // The model saves its choices into the preferences: never the user's.
+    const VhBenchPrivateHome home("VhColorMatchDriver");
     // As the engine's AppInit sets it for the program.
     VhKeepFreedBlocksInHeap();
     try

@@ -1,4 +1,5 @@
 #include "VhAppDeviceLinkWindow2.h"
+#include "VhBenchHome.h"
 #include "VhCommBoundary.h"
 #include "VhCommObject.h"
 #include "VhCommandNames.h"
@@ -6,11 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <string>
-
-#include <unistd.h>
 
 // The device-link window's control update on the FOGRA29 to TR003 pair with a separation of its
 // own (type 6): the black-point query, the black-generation graph's 404 separation evaluations,
@@ -27,15 +24,11 @@ void BM_DeviceLinkWindowUpdateControls(benchmark::State& state)
 {
     namespace fs = std::filesystem;
     // The window reads and writes its presets and profile list in the user's folders.
-    const fs::path home =
-        fs::temp_directory_path() / ("vhdevicelinkwindowbench" + std::to_string(getpid()));
-    fs::create_directories(home / "data" / "icc");
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / "data").c_str(), 1);
+    const VhBenchPrivateHome home("vhdevicelinkwindowbench");
+    fs::create_directories(home.Profiles());
     const fs::path profiles(VH_LUT_PROFILES_DIR);
-    fs::copy_file(profiles / "fogra29_v2.icc", home / "data" / "icc" / "FOGRA29L.icc");
-    fs::copy_file(profiles / "tr003_v2.icc", home / "data" / "icc" / "TR003.icc");
+    fs::copy_file(profiles / "fogra29_v2.icc", home.Profiles() / "FOGRA29L.icc");
+    fs::copy_file(profiles / "tr003_v2.icc", home.Profiles() / "TR003.icc");
     VhProfileListMgr::Instance()->SetDirty(true);
 
     const VhMessageFunc previous = VhSetUICommFunc(&DeviceLinkBenchDropUI);
@@ -51,7 +44,6 @@ void BM_DeviceLinkWindowUpdateControls(benchmark::State& state)
         window->UpdateControls();
     send(VhCloseWindow, 0);
     VhSetUICommFunc(previous);
-    fs::remove_all(home);
 }
 BENCHMARK(BM_DeviceLinkWindowUpdateControls)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -1,15 +1,12 @@
 #include "VhAppICCProfilerWindow2.h"
+#include "VhBenchHome.h"
 #include "VhCommBoundary.h"
 #include "VhCommObject.h"
 #include "VhCommandNames.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <string>
-
-#include <unistd.h>
 
 // The printer window's control update with both graphs drawn, on the FOGRA29 data: one profiler
 // set-up and up to 404 separation evaluations for the black-generation graph, the rendering of
@@ -24,12 +21,7 @@ int32_t PrinterWindowBenchDropUI(int32_t, int32_t, const char*, int32_t, int32_t
 void BM_PrinterWindowUpdateControls(benchmark::State& state)
 {
     // The window reads and writes its presets in the user's folders: a home of its own.
-    const std::filesystem::path home = std::filesystem::temp_directory_path() /
-                                       ("vhprinterwindowbench" + std::to_string(getpid()));
-    std::filesystem::create_directories(home / "data");
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / "data").c_str(), 1);
+    const VhBenchPrivateHome home("vhprinterwindowbench");
     const VhMessageFunc previous = VhSetUICommFunc(&PrinterWindowBenchDropUI);
     auto* window = new VhAppICCProfilerWindow2();
     window->OpenWindow(0);
@@ -40,7 +32,6 @@ void BM_PrinterWindowUpdateControls(benchmark::State& state)
         window->UpdateControls();
     VhCommObject::Broadcast(VhCommMessage(VhCloseWindow, handle, 0, VhString(""), 0));
     VhSetUICommFunc(previous);
-    std::filesystem::remove_all(home);
 }
 BENCHMARK(BM_PrinterWindowUpdateControls)->Unit(benchmark::kMillisecond);
 } // namespace

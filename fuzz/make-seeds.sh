@@ -282,6 +282,10 @@ with open(os.path.join(folder, 'binary.t1'), 'wb') as f:
     f.write(clear + private + trailer)
 with open(os.path.join(folder, 'hex.t1'), 'wb') as f:
     f.write(clear + private.hex().encode() + b'\n' + trailer)
+# Found by the fault hunt: a stem of more digits than an integer holds.
+digits = eexec(b'\x00\x00\x00\x00dup /Private 8 dict dup begin /StdVW [1215752191000000000000] def end')
+with open(os.path.join(folder, 'stem-digits.t1'), 'wb') as f:
+    f.write(clear + digits + trailer)
 PY
 # Strings: the first byte chooses the plain (even) or scrambled (odd) form and the language.
 printf '\x00Half =\n{\n\tger = Halb\n\teng = Half\n}\n"a/b" =\n{\n\teng = "two\rlines"\n}\n' |

@@ -4,7 +4,8 @@
 # target earlier, after that many executions, so that a campaign gives the fast targets their
 # count without holding every target for the slowest one's time. New inputs go to
 # build/fuzz/corpus/<target>, findings to build/fuzz/findings/<target>; the exit status is 1 when a
-# target found something.
+# target found something. RUNS=0 with SECONDS 0 runs each target once over its seeds (and what an
+# earlier campaign left in its corpus) and stops: the replay of the test command.
 #   cmake --preset fuzz && cmake --build --preset fuzz && fuzz/run-all.sh 600
 set -euo pipefail
 cd "$(dirname "$0")/.."

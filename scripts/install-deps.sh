@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build ccache pkg-config lld
+    build-essential cmake ninja-build ccache pkg-config lld clang libclang-rt-14-dev
     zlib1g-dev libtinyxml2-dev libjpeg62-turbo-dev libtiff-dev libopenjp2-7-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     liblcms2-dev liblcms2-utils

@@ -16,6 +16,8 @@ constexpr uint16_t kEexecC1 = 52845;
 constexpr uint16_t kEexecC2 = 22719;
 // The random bytes that start every encrypted part.
 constexpr size_t kEexecLead = 4;
+// A stem wider than the em square (1000 units) is no font's: taken as absent.
+constexpr int32_t kLargestStem = 1000;
 
 struct StandardFontFile
 {
@@ -81,7 +83,8 @@ int32_t StemOf(std::string_view encrypted)
     {
         const uint8_t cipher = uint8_t(c);
         plain += char(cipher ^ (r >> 8));
-        r = uint16_t((cipher + r) * kEexecC1 + kEexecC2);
+        // In unsigned arithmetic: the product passes INT_MAX, and only its low 16 bits count.
+        r = uint16_t((uint32_t(cipher) + r) * kEexecC1 + kEexecC2);
     }
     const size_t key = plain.find("/StdVW", kEexecLead);
     if (key == std::string::npos) return 0;
@@ -90,7 +93,10 @@ int32_t StemOf(std::string_view encrypted)
     int32_t stem = 0;
     for (size_t at = plain.find_first_not_of(' ', open + 1);
          at < plain.size() && plain[at] >= '0' && plain[at] <= '9'; ++at)
+    {
         stem = stem * 10 + (plain[at] - '0');
+        if (stem > kLargestStem) return 0;
+    }
     return stem;
 }
 } // namespace

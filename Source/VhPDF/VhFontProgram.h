@@ -13,7 +13,8 @@ struct VhFontProgram
     VhString clearText;
     VhString encrypted;
     VhString trailer;
-    // The dominant vertical stem of the private dictionary (/StdVW), 0 when it names none.
+    // The dominant vertical stem of the private dictionary (/StdVW), 0 when it names none or one
+    // wider than the em square.
     int32_t stemV = 0;
 };
 

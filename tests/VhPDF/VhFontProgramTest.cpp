@@ -33,6 +33,28 @@ std::string Str(const VhString& text)
 {
     return std::string(text.CStr(), size_t(text.Length()));
 }
+
+// eexec encryption as the Type 1 book gives it (key 55665, c1 52845, c2 22719).
+std::string Eexec(const std::string& plain)
+{
+    uint32_t r = 55665;
+    std::string cipher;
+    for (const char p : plain)
+    {
+        const uint32_t c = (uint8_t(p) ^ (r >> 8)) & 0xFF;
+        cipher += char(c);
+        r = ((c + r) * 52845 + 22719) & 0xFFFF;
+    }
+    return cipher;
+}
+
+// A small font whose private dictionary holds the given text after four random bytes.
+std::string FontWithPrivate(const std::string& privateText)
+{
+    return "%!PS-AdobeFont-1.0: Test-Regular 1.0\n/FontName /Test-Regular def\ncurrentfile eexec\r" +
+           Eexec(std::string("\x5A\xF1\x03\xC7", 4) + privateText) + std::string(512, '0') +
+           "\ncleartomark\n";
+}
 } // namespace
 
 // Every standard font has its URW stand-in: a program whose three parts are the whole file, the
@@ -107,6 +129,38 @@ TEST(VhFontProgram, HexadecimalEexecPartReadsAsBinary)
     EXPECT_EQ(Str(read.encrypted), Str(binary.encrypted));
     EXPECT_EQ(read.stemV, binary.stemV);
     EXPECT_EQ(read.fontName, binary.fontName);
+}
+
+// The stem comes from the decrypted private dictionary, whatever bytes the cipher passes through;
+// a number beyond the em square, however many digits it has, is no stem.
+TEST(VhFontProgram, StemIsReadWithinTheEmSquare)
+{
+    struct Row
+    {
+        const char* name;
+        const char* privateText;
+        int32_t stem;
+    };
+    const Row rows[] = {
+        {"a plain stem", "dup /Private 8 dict dup begin /StdVW [88] def end", 88},
+        {"blanks inside the brackets", "/StdVW [ 140 ] def", 140},
+        {"the em square itself", "/StdVW [1000] def", 1000},
+        {"one past the em square", "/StdVW [1001] def", 0},
+        {"more digits than any integer holds", "/StdVW [12157521910000000000000000] def", 0},
+        {"no number", "/StdVW [] def", 0},
+        {"no stem", "/StdHW [50] def", 0},
+        {"the bracket too far away", "/StdVW                 [70] def", 0},
+        // Every byte value passes through the decryption, the high ones above all.
+        {"after bytes of every value",
+         "\xFF\xFE\xFD\x80\x7F\x01 /StdVW [77] def \xFF\xFF\xFF\xFF", 77},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const VhFontProgram program = ReadProgram(FontWithPrivate(row.privateText));
+        EXPECT_EQ(program.stemV, row.stem);
+        EXPECT_EQ(program.fontName, VhString("Test-Regular"));
+    }
 }
 
 TEST(VhFontProgram, WhatIsNoProgramIsRefused)
