@@ -200,6 +200,17 @@ convert "$work/rgb.ppm" -colorspace CMYK -depth 16 -compress none \
 convert "$work/gray.pgm" -depth 8 -compress lzw "$seeds/VhPixMapTiffFuzz/gray-lzw.tif"
 link VhPixMapTiffFuzz tests/data/filekinds/tiny-le.tif tests/data/filekinds/tiny-be.tif \
     tests/data/pixmap/many-extra-samples.tif
+# The streaming conversion: TIFFs of a few strips.
+strips="$seeds/VhConvertPixMapStripsFuzz"
+mkdir -p "$strips"
+convert -size 40x30 gradient:red-blue -depth 8 "$work/strips.tif"
+tiffcp -c lzw:2 -r 7 "$work/strips.tif" "$strips/rgb-lzw-7rows.tif"
+tiffcp -c none -r 1 "$work/strips.tif" "$strips/rgb-1row.tif"
+tiffcp -c zip -r 3 "$work/strips.tif" "$strips/rgb-deflate-3rows.tif"
+convert "$work/strips.tif" -colorspace CMYK -depth 16 -compress none "$work/strips-cmyk16.tif"
+tiffcp -c none -r 4 "$work/strips-cmyk16.tif" "$strips/cmyk16-4rows.tif"
+convert -size 24x18 gradient:white-black -colorspace Gray -depth 8 "$work/strips-gray.tif"
+tiffcp -c packbits -r 5 "$work/strips-gray.tif" "$strips/gray-packbits-5rows.tif"
 convert "$work/rgb.ppm" "$seeds/VhPixMapPSDFuzz/rgb.psd"
 convert "$work/rgb.ppm" -colorspace CMYK -depth 16 "$seeds/VhPixMapPSDFuzz/cmyk16.psd"
 convert "$work/gray.pgm" -compress RLE "$seeds/VhPixMapPSDFuzz/gray-rle.psd"

@@ -11,6 +11,7 @@
 #include "VhTrafo.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -171,6 +172,7 @@ namespace
 // transform to split it over them all.
 constexpr int64_t kStripBandPixels = int64_t(1) << 16;
 constexpr int64_t kSharedStripBandPixels = int64_t(1) << 21;
+std::atomic<int64_t> g_StripBandPixels{0};
 
 // Takes converted rows in order and writes the destination's strips as they fill: rows that do
 // not yet fill one wait in a strip of their own.
@@ -239,6 +241,11 @@ void VhSizeConvertedPixMap(VhPixMap& destination, VhPixMap& source, VhTrafo& tra
     destination.SetYResolution(source.GetYResolution());
 }
 
+int64_t VhSetStripBandPixels(int64_t pixels)
+{
+    return g_StripBandPixels.exchange(std::max<int64_t>(pixels, 0));
+}
+
 void VhConvertPixMapStrips(VhPixMap& destination, const VhFileSpec& spec, VhPixMap& source,
                            VhTrafo& trafo, VhProgress* progress, const VhConvertedRows& seen)
 {
@@ -257,7 +264,9 @@ void VhConvertPixMapStrips(VhPixMap& destination, const VhFileSpec& spec, VhPixM
 
     const int32_t threads = VhProcessorCount();
     const int64_t stripRows = source.GetRowsPerStrip();
-    const int64_t bandPixels = threads > 1 ? kSharedStripBandPixels : kStripBandPixels;
+    const int64_t chosen = g_StripBandPixels.load();
+    const int64_t bandPixels =
+        chosen > 0 ? chosen : threads > 1 ? kSharedStripBandPixels : kStripBandPixels;
     const int64_t bandRows = std::max<int64_t>(bandPixels / width / stripRows, 1) * stripRows;
     const int32_t bands = int32_t((height + bandRows - 1) / bandRows);
     const uint64_t inRowBytes = source.GetRowBytes();

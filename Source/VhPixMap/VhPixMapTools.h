@@ -137,6 +137,10 @@ void VhSizeConvertedPixMap(VhPixMap& destination, VhPixMap& source, VhTrafo& tra
 // as it was, and the unfinished one goes when the destination does.
 void VhConvertPixMapStrips(VhPixMap& destination, const VhFileSpec& spec, VhPixMap& source,
                            VhTrafo& trafo, VhProgress* progress, const VhConvertedRows& seen);
+// The pixels of VhConvertPixMapStrips' bands, in place of the sizes it picks for one thread and
+// for several (0 restores them); fuzzing shrinks them, so that a small image spans several bands.
+// Returns the size before.
+int64_t VhSetStripBandPixels(int64_t pixels);
 // A colour converter from the image's type to the destination type whose last channels take the
 // display colours of the image's Photoshop resources (n-colour images only). The caller owns the
 // one reference.

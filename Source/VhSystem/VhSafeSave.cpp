@@ -5,9 +5,14 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +22,44 @@ namespace
 {
     const VhString text = VhString::Format("%s, errno=%d): %s", what, error, path.CStr());
     throw VhError(code, text.CStr(), nullptr, 0);
+}
+
+// The process that made the temporary file "<prefix><pid>-<serial>.tmp", or 0 for any other name.
+pid_t SaverOf(std::string_view file, std::string_view prefix)
+{
+    constexpr std::string_view suffix = ".tmp";
+    if (file.size() <= prefix.size() + suffix.size() || !file.starts_with(prefix) ||
+        !file.ends_with(suffix))
+        return 0;
+    const std::string_view middle =
+        file.substr(prefix.size(), file.size() - prefix.size() - suffix.size());
+    const size_t dash = middle.find('-');
+    if (dash == std::string_view::npos || dash + 1 == middle.size() ||
+        middle.find_first_not_of("0123456789", dash + 1) != std::string_view::npos)
+        return 0;
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(middle.data(), middle.data() + dash, pid);
+    return error == std::errc() && end == middle.data() + dash ? pid : 0;
+}
+
+// A save killed before its commit leaves its temporary file behind. The next save of the same
+// file removes those of this user's that a process which no longer runs made; a file of a running
+// process, of another user or of another name stays.
+void RemoveStaleTemporaries(const VhString& folder, const VhString& name)
+{
+    DIR* dir = opendir(folder.IsEmpty() ? "." : folder.CStr());
+    if (!dir) return;
+    const std::string prefix = "." + std::string(name.CStr()) + ".";
+    while (const dirent* entry = readdir(dir))
+    {
+        const pid_t pid = SaverOf(entry->d_name, prefix);
+        if (pid <= 0 || pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH) continue;
+        struct stat info;
+        if (fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && info.st_uid == geteuid())
+            unlinkat(dirfd(dir), entry->d_name, 0);
+    }
+    closedir(dir);
 }
 } // namespace
 
@@ -73,6 +116,7 @@ int VhSafeSave::TryOpen(const VhString& target)
     const VhString name = spec.GetFileName().Left(64);
     struct stat info;
     const bool exists = stat(target.CStr(), &info) == 0;
+    RemoveStaleTemporaries(folder, name);
     for (int attempt = 0; attempt < 100; ++attempt)
     {
         const VhString file = VhString::Format(".%s.%ld-%u.tmp", name.CStr(), long(getpid()),

@@ -6,7 +6,8 @@
 
 // Replaces a file without ever leaving it half written: the data goes into a new file beside the
 // target, claimed exclusively and given the target's permissions, reaches the disk, and is renamed
-// into place. The temporary file is removed again unless it was renamed.
+// into place. The temporary file is removed again unless it was renamed; one that a killed process
+// left behind goes with the next save of the same file.
 //
 // The Try... calls return 0 or an errno value, for callers with error texts of their own; the
 // others throw VhError with "FileNotOpen (for writing, errno=N): path" or

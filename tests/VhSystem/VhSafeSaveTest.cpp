@@ -7,8 +7,11 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -23,6 +26,14 @@ size_t EntryCount(const fs::path& folder)
 VhString Vh(const fs::path& path)
 {
     return VhString(path.c_str());
+}
+
+std::set<std::string> EntryNames(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
 }
 
 void Save(const VhString& target, const std::string& text)
@@ -167,4 +178,52 @@ TEST(VhSafeSaveTest, CheckWritable)
     ASSERT_EQ(chmod(file.c_str(), 0444), 0);
     // Refused even for a user whom access() lets write anything.
     EXPECT_EQ(VhSafeSave::CheckWritable(Vh(file), true), EACCES);
+}
+
+// A save killed between its write and its commit leaves its temporary file; the next save of the
+// same file removes it, and nothing else: neither a running process's file, nor one of another
+// name, nor a link.
+TEST(VhSafeSaveTest, TheNextSaveRemovesWhatAKilledSaveLeft)
+{
+    const fs::path folder = VhTestFolder();
+    const fs::path file = folder / "image.tif";
+    VhWriteTestFile(file, "old");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        VhSafeSave save;
+        if (save.TryOpen(Vh(file)) != 0 || save.TryWrite("half", 4) != 0) _exit(1);
+        // As a kill does: no destructor, no commit.
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string dead = std::to_string(child);
+    std::set<std::string> left = EntryNames(folder);
+    ASSERT_EQ(left.size(), 2u);
+    left.erase("image.tif");
+    EXPECT_EQ(left.begin()->rfind(".image.tif." + dead + "-", 0), 0u) << *left.begin();
+
+    const std::string kept[] = {
+        ".image.tif." + std::to_string(getpid()) + "-9999.tmp", // this process's own
+        ".image.tif." + std::to_string(getppid()) + "-3.tmp",   // a running process's
+        ".other.tif." + dead + "-1.tmp",                        // another file's
+        "image.tif." + dead + "-1.tmp",                         // no temporary name
+        ".image.tif." + dead + "-x.tmp",
+        ".image.tif." + dead + ".tmp",
+        ".image.tif.-1.tmp",
+        ".image.tif." + dead + "-2.tmp.bak",
+    };
+    for (const std::string& name : kept)
+        VhWriteTestFile(folder / name, "someone's");
+    const std::string link = ".image.tif." + dead + "-5.tmp";
+    fs::create_symlink("elsewhere", folder / link);
+
+    Save(Vh(file), "new");
+    EXPECT_EQ(VhReadTestFile(file), "new");
+    std::set<std::string> expected(std::begin(kept), std::end(kept));
+    expected.insert({"image.tif", link});
+    EXPECT_EQ(EntryNames(folder), expected);
 }
