@@ -238,8 +238,8 @@ void IT8FormatWriter::WriteHeader(VhStream& stream)
     }
 
     // An emission block under ArgyllCMS's names reads back as emission only with this keyword.
-    const bool emission =
-        m_Keywords && m_Keywords->GetString(VhString("ILLUMINATION_NAME"), VhString()) == "Emission";
+    const bool emission = m_Keywords && m_Keywords->GetString(VhString("ILLUMINATION_NAME"),
+                                                              VhString()) == "Emission";
     const bool argyll = *ArgyllIdentifier(m_Keywords) != 0;
     VhString fieldLine;
     for (int32_t i = 0; i < m_Samples.count; ++i)
@@ -249,9 +249,8 @@ void IT8FormatWriter::WriteHeader(VhStream& stream)
     {
         const int32_t channels = VhColorTypeChannels(t);
         const int32_t flags = channels == 1 ? 3 : 5;
-        const bool argyllSpectrum =
-            argyll && (t == VhColorTypeRefl || t == VhColorTypeTran ||
-                       (t == VhColorTypeEmis && emission));
+        const bool argyllSpectrum = argyll && (t == VhColorTypeRefl || t == VhColorTypeTran ||
+                                               (t == VhColorTypeEmis && emission));
         for (int32_t c = 0; c < channels; ++c)
         {
             if (c > 0 || !first) fieldLine += "\t";
@@ -371,7 +370,7 @@ void IT8FormatMatrixWriter::WriteHeader(VhStream& stream)
         WriteLine(stream, argyll);
     else
         WriteLine(stream, m_Keywords && m_Keywords->FindKey(VhString("IS12642")) >= 0 ? "IS12642"
-                                                                                     : "CGATS.17");
+                                                                                      : "CGATS.17");
     auto has = [this](const char* key)
     { return m_Keywords && m_Keywords->FindKey(VhString(key)) >= 0; };
     if (!has("ORIGINATOR"))

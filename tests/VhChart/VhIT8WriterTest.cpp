@@ -604,24 +604,51 @@ TEST(VhIT8Writer, ArgyllFilesKeepTheirIdentifierAndSpectralNames)
     };
     const ArgyllKindRow rows[] = {
         {"CTI3 reflectance", {{"CTI3", ""}}, VhColorTypeRefl, "CTI3", "SPEC_380", VhColorTypeRefl},
-        {"cti1 in another case", {{"cti1", ""}}, VhColorTypeRefl, "CTI1", "SPEC_380",
+        {"cti1 in another case",
+         {{"cti1", ""}},
+         VhColorTypeRefl,
+         "CTI1",
+         "SPEC_380",
          VhColorTypeRefl},
-        {"CTI2 with a value on its line", {{"CTI2", "x"}}, VhColorTypeRefl, "CTI2", "SPEC_380",
+        {"CTI2 with a value on its line",
+         {{"CTI2", "x"}},
+         VhColorTypeRefl,
+         "CTI2",
+         "SPEC_380",
          VhColorTypeRefl},
-        {"CTI3 transmission", {{"CTI3", ""}}, VhColorTypeTran, "CTI3", "SPEC_380",
-         VhColorTypeRefl},
-        {"CTI3 emission said so", {{"CTI3", ""}, {"ILLUMINATION_NAME", "Emission"}},
-         VhColorTypeEmis, "CTI3", "SPEC_380", VhColorTypeEmis},
+        {"CTI3 transmission", {{"CTI3", ""}}, VhColorTypeTran, "CTI3", "SPEC_380", VhColorTypeRefl},
+        {"CTI3 emission said so",
+         {{"CTI3", ""}, {"ILLUMINATION_NAME", "Emission"}},
+         VhColorTypeEmis,
+         "CTI3",
+         "SPEC_380",
+         VhColorTypeEmis},
         // Under ArgyllCMS's names it would come back as reflectance.
-        {"CTI3 emission not said so", {{"CTI3", ""}}, VhColorTypeEmis, "CTI3", "E_380",
+        {"CTI3 emission not said so",
+         {{"CTI3", ""}},
+         VhColorTypeEmis,
+         "CTI3",
+         "E_380",
          VhColorTypeEmis},
         {"no identifier", {}, VhColorTypeRefl, "CGATS.17", "SPECTRAL_NM_380", VhColorTypeRefl},
-        {"IS12642", {{"IS12642", ""}}, VhColorTypeRefl, "IS12642", "SPECTRAL_NM_380",
+        {"IS12642",
+         {{"IS12642", ""}},
+         VhColorTypeRefl,
+         "IS12642",
+         "SPECTRAL_NM_380",
          VhColorTypeRefl},
-        {"ISO28178", {{"ISO28178", ""}}, VhColorTypeRefl, "CGATS.17", "SPECTRAL_NM_380",
+        {"ISO28178",
+         {{"ISO28178", ""}},
+         VhColorTypeRefl,
+         "CGATS.17",
+         "SPECTRAL_NM_380",
          VhColorTypeRefl},
-        {"IS12642 beside CTI3", {{"IS12642", ""}, {"CTI3", ""}}, VhColorTypeRefl, "CTI3",
-         "SPEC_380", VhColorTypeRefl},
+        {"IS12642 beside CTI3",
+         {{"IS12642", ""}, {"CTI3", ""}},
+         VhColorTypeRefl,
+         "CTI3",
+         "SPEC_380",
+         VhColorTypeRefl},
     };
     const int32_t sets = 3;
     const VhMatrix cmyk = IT8WriterBlock(VhColorTypeCMYK, sets);
@@ -644,7 +671,8 @@ TEST(VhIT8Writer, ArgyllFilesKeepTheirIdentifierAndSpectralNames)
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines[0], row.firstLine);
         // The identifier is not repeated as a keyword.
-        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& line)
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line)
                                 { return line.rfind("CTI", 0) == 0 || line.rfind("cti", 0) == 0; }),
                   row.firstLine[0] == 'C' && row.firstLine[1] == 'T' ? 1 : 0);
         std::istringstream fields(FieldLine(text));
@@ -653,8 +681,8 @@ TEST(VhIT8Writer, ArgyllFilesKeepTheirIdentifierAndSpectralNames)
             names.push_back(name);
         ASSERT_EQ(names.size(), size_t(4 + 36));
         EXPECT_EQ(names[4], row.firstSpectralField);
-        EXPECT_EQ(names[39], std::string(row.firstSpectralField).replace(
-                                 std::strlen(row.firstSpectralField) - 3, 3, "730"));
+        EXPECT_EQ(names[39], std::string(row.firstSpectralField)
+                                 .replace(std::strlen(row.firstSpectralField) - 3, 3, "730"));
 
         const VhColorChart back{VhFileSpec(VhString(file.c_str()))};
         ASSERT_EQ(back.GetBlockCount(), 2);
