@@ -646,49 +646,6 @@ TEST(VhColorChartIT8, FirstBlockWrittenWithItsKeywordsReadsBack)
     }
 }
 
-namespace
-{
-// The Lab values ArgyllCMS spec2cie computes for the spectra of a file, one row per set.
-std::vector<std::vector<double>> Spec2cieLab(const std::filesystem::path& spectral)
-{
-    const std::filesystem::path out =
-        VhTestFolder() / (spectral.stem().string() + "_spec2cie.ti3");
-    const VhCommandResult run =
-        VhRunCommand("spec2cie " + VhQuoted(spectral) + " " + VhQuoted(out), true);
-    EXPECT_EQ(run.status, 0) << run.output;
-    std::vector<std::vector<double>> lab;
-    std::istringstream lines(VhReadTestFile(out));
-    std::string line;
-    std::vector<std::string> fields;
-    bool inData = false, inFormat = false;
-    int l = -1;
-    while (std::getline(lines, line))
-    {
-        std::istringstream words(line);
-        std::vector<std::string> row;
-        for (std::string word; words >> word;)
-            row.push_back(word);
-        if (line.rfind("BEGIN_DATA_FORMAT", 0) == 0)
-            inFormat = true;
-        else if (line.rfind("END_DATA_FORMAT", 0) == 0)
-            inFormat = false;
-        else if (line.rfind("BEGIN_DATA", 0) == 0)
-            inData = true;
-        else if (line.rfind("END_DATA", 0) == 0)
-            inData = false;
-        else if (inFormat)
-        {
-            fields.insert(fields.end(), row.begin(), row.end());
-            l = int(std::find(fields.begin(), fields.end(), "LAB_L") - fields.begin());
-        }
-        else if (inData && l >= 0 && row.size() >= size_t(l + 3))
-            lab.push_back({Number(row[size_t(l)]), Number(row[size_t(l + 1)]),
-                           Number(row[size_t(l + 2)])});
-    }
-    return lab;
-}
-} // namespace
-
 // Spectra in percent under SPECTRAL_NORM "100": the chart holds fractions, and the file it writes
 // keeps the keyword, so the values must be percent again. The file read was ArgyllCMS's, so the
 // copy has its first line and field names, and spec2cie reads it as it is.
