@@ -601,8 +601,8 @@ MeasCoCxFAsArgyllReadsIt(const std::filesystem::path& cxf)
 } // namespace
 
 // A CxF3 file loaded for correction and saved again keeps every colour block the reader gives
-// for it: ArgyllCMS finds the same fields with the same values in both files. (A specification's
-// spectra come without the Lab beside them.)
+// for it: ArgyllCMS finds the same fields with the same values in both files. (The spectra of a
+// colour specification come without the Lab beside them.)
 TEST(MeasCoSaveTest, CxFKeepsEveryBlockThroughLoadAndSave)
 {
     if (VhRunCommand("command -v cxf2ti3").status != 0) GTEST_SKIP() << "ArgyllCMS not installed";
