@@ -54,7 +54,7 @@ void VhColorChart::ReadText(const VhString& text, int32_t kind)
         tinyxml2::XMLElement* root = document.GetRootElement();
         // The colour specifications stay with the CxF3 state until a caller chooses one.
         if (root && IsCxFRoot(VhString(root->Name())))
-            m_CxF.ReadDocument(document, true);
+            m_CxF.ReadText(text, true);
         else
             ReadCGATSXML(document);
         return;

@@ -56,6 +56,8 @@ public:
     // A file that is no CxF3 document, or one of another version, reads nothing: false from the
     // check, or VhFormatErr when throwOnInvalid is set.
     void ReadFile(const VhFileSpec& spec, bool throwOnInvalid);
+    // Parsed here, so that errors name the text's lines; a copied document has lost them.
+    void ReadText(const VhString& text, bool throwOnInvalid);
     void ReadDocument(const VhXMLDocument& document, bool throwOnInvalid);
     bool CheckDocument(bool throwOnInvalid);
 

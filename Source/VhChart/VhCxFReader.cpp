@@ -54,11 +54,18 @@ double CxFNumber(const VhString& token, const XMLElement* element)
                   VhCxFErrorSource, __LINE__);
 }
 
-// A channel value: an element without text is 0, as one left out.
+// A channel value. An element left out is 0, but one that is there without text is no number:
+// taken as 0 it would pass for a measured black.
 double CxFValue(const XMLElement* element)
 {
     const VhString text = CxFTextOf(element).Trim(" \t\r\n");
-    return text.IsEmpty() ? 0 : CxFNumber(text, element);
+    if (text.IsEmpty())
+        throw VhError(VhFormatErr,
+                      VhString::Format("The CxF3 element %s on line %d holds no value",
+                                       element->Name(), element->GetLineNum())
+                          .CStr(),
+                      VhCxFErrorSource, __LINE__);
+    return CxFNumber(text, element);
 }
 
 bool Contains(const char* name, const char* part)
@@ -247,6 +254,14 @@ void VhCxFReader::ReadFile(const VhFileSpec& spec, bool throwOnInvalid)
     Reset();
     m_FileSpec = spec;
     m_Document.LoadFile(spec.GetPath());
+    if (CheckDocument(throwOnInvalid)) ReadAll();
+}
+
+void VhCxFReader::ReadText(const VhString& text, bool throwOnInvalid)
+{
+    Reset();
+    m_FileSpec = VhFileSpec();
+    m_Document.Parse(text);
     if (CheckDocument(throwOnInvalid)) ReadAll();
 }
 

@@ -63,13 +63,27 @@ VhString KeywordName(const VhString& key)
     return HasBlank(key) || key[0] == '#' || key[0] == '"' ? key.Quoted() : key;
 }
 
+constexpr const char* kArgyllIdentifiers[] = {"CTI1", "CTI2", "CTI3"};
+
 // The first lines of ArgyllCMS's files, which the reader keeps as keywords: they name the format
-// of the file read, not a property of its data, and this text is CGATS.17 or IS12642.
+// of the file read, written as the first line again and never as a keyword.
 bool IsFileIdentifier(const VhString& key)
 {
-    for (const char* identifier : {"CTI1", "CTI2", "CTI3"})
+    for (const char* identifier : kArgyllIdentifiers)
         if (key.CompareNoCase(identifier) == 0) return true;
     return false;
+}
+
+// The ArgyllCMS identifier of the file the keywords were read from, or empty. ArgyllCMS's tools
+// refuse a file whose first line is not their identifier, and find spectra only under their own
+// field names, so such a file goes back in that form.
+const char* ArgyllIdentifier(const VhDataBase* keywords)
+{
+    if (!keywords) return "";
+    for (int32_t i = 0; i < keywords->GetCount(); ++i)
+        for (const char* identifier : kArgyllIdentifiers)
+            if (keywords->GetKeyAt(i).CompareNoCase(identifier) == 0) return identifier;
+    return "";
 }
 
 bool IsSkippedKey(const VhString& key)
@@ -223,6 +237,10 @@ void IT8FormatWriter::WriteHeader(VhStream& stream)
         if (std::isfinite(value) && value > 0) m_SpectralNorm = value;
     }
 
+    // An emission block under ArgyllCMS's names reads back as emission only with this keyword.
+    const bool emission = m_Keywords && m_Keywords->GetString(VhString("ILLUMINATION_NAME"),
+                                                              VhString()) == "Emission";
+    const bool argyll = *ArgyllIdentifier(m_Keywords) != 0;
     VhString fieldLine;
     for (int32_t i = 0; i < m_Samples.count; ++i)
         fieldLine += m_Samples.names[i] + "\t";
@@ -231,10 +249,13 @@ void IT8FormatWriter::WriteHeader(VhStream& stream)
     {
         const int32_t channels = VhColorTypeChannels(t);
         const int32_t flags = channels == 1 ? 3 : 5;
+        const bool argyllSpectrum = argyll && (t == VhColorTypeRefl || t == VhColorTypeTran ||
+                                               (t == VhColorTypeEmis && emission));
         for (int32_t c = 0; c < channels; ++c)
         {
             if (c > 0 || !first) fieldLine += "\t";
-            fieldLine += VhIT8FieldName(c, t, flags);
+            fieldLine += argyllSpectrum ? VhString::Format("SPEC_%d", 380 + 10 * c)
+                                        : VhIT8FieldName(c, t, flags);
         }
         fields += channels;
     };
@@ -344,8 +365,12 @@ void IT8FormatMatrixWriter::WriteHeader(VhStream& stream)
         CheckBlock(m_Second);
         if (m_Third.GetCols() == sets) CheckBlock(m_Third);
     }
-    WriteLine(stream,
-              m_Keywords && m_Keywords->FindKey(VhString("IS12642")) >= 0 ? "IS12642" : "CGATS.17");
+    const char* argyll = ArgyllIdentifier(m_Keywords);
+    if (*argyll)
+        WriteLine(stream, argyll);
+    else
+        WriteLine(stream, m_Keywords && m_Keywords->FindKey(VhString("IS12642")) >= 0 ? "IS12642"
+                                                                                      : "CGATS.17");
     auto has = [this](const char* key)
     { return m_Keywords && m_Keywords->FindKey(VhString(key)) >= 0; };
     if (!has("ORIGINATOR"))

@@ -23,7 +23,9 @@ void VhWriteChartText(const VhFileSpec& spec, const char*& lineEnd,
 VhString VhChartText(const std::function<void(VhStream&)>& write);
 
 // Writes IT8/CGATS text that the IT8 readers read back: header keywords, the data format and one
-// line per set. Lines end with LF in a string and with CR LF in a file.
+// line per set. Lines end with LF in a string and with CR LF in a file. Keywords read from an
+// ArgyllCMS file (CTI1, CTI2 or CTI3) make its identifier the first line and name reflectance and
+// transmission spectra SPEC_380 ... SPEC_730, as ArgyllCMS's tools read them.
 class IT8FormatWriter
 {
 public:

@@ -11,10 +11,14 @@
 #include "VhStandardColors.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace
 {
+// How far a 'wtpt' may lie from D50 (times 100) and still be D50 written in s15Fixed16 numbers.
+constexpr double kD50WhiteTolerance = 0.05;
+
 template <class T> T* TagAs(VhICCTag* tag, const char* className)
 {
     return tag ? static_cast<T*>(tag->CastTo(className)) : nullptr;
@@ -448,14 +452,36 @@ VhVector& VhICCProfile::GetMediaWhitePoint(VhVector& out, bool monitor)
     return out;
 }
 
+VhVector& VhICCProfile::GetDisplayWhitePoint(VhVector& out)
+{
+    GetMediaWhitePoint(out, false);
+    if (m_Header.deviceClass != VhICCClassMonitor || (m_Header.version >> 24) < 4) return out;
+    // A 'wtpt' other than D50 breaks the rule; it is taken for the display's white as it stands.
+    const VhVector& d50 = VhD50XYZ();
+    for (int32_t c = 0; c < 3; ++c)
+        if (std::fabs(out.GetValue(c) - d50.GetValue(c)) > kD50WhiteTolerance) return out;
+    auto* chad =
+        TagAs<VhChromaticAdaptationTag>(FindTag(VhICCSigChad, true), "VhChromaticAdaptationTag");
+    if (!chad) return out;
+    VhMatrix back;
+    chad->GetMatrix().Invert(back, false);
+    if (back.GetRows() != 3 || back.GetCols() != 3) return out;
+    double adapted[3];
+    for (int32_t r = 0; r < 3; ++r)
+        adapted[r] = back(r, 0) * out.GetValue(0) + back(r, 1) * out.GetValue(1) +
+                     back(r, 2) * out.GetValue(2);
+    out = VhVector(3, VhColorTypeXYZ, adapted[0], adapted[1], adapted[2]);
+    return out;
+}
+
 VhVector& VhICCProfile::GetLuminance(VhVector& out)
 {
     auto* lumi = TagAs<VhICCXYZTag>(FindTag(VhICCSigLuminance, true), "VhICCXYZTag");
-    if (!lumi) return GetMediaWhitePoint(out, false);
+    if (!lumi) return GetDisplayWhitePoint(out);
     out = lumi->GetXYZ();
     if (out.GetValue(0) > 0.0 && out.GetValue(2) > 0.0) return out;
     const double y = out.GetValue(1);
-    GetMediaWhitePoint(out, false);
+    GetDisplayWhitePoint(out);
     // A white without luminance cannot be scaled; it stays the answer.
     if (out.GetValue(1) != 0.0) out.Scale(y / out.GetValue(1));
     return out;

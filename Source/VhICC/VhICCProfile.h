@@ -219,7 +219,11 @@ public:
     virtual VhVector& GetMediaBlackPoint(VhVector& out, bool compute);
     // 'wtpt' times 100, D50 without it; a display profile asked with monitor answers D50.
     virtual VhVector& GetMediaWhitePoint(VhVector& out, bool monitor);
-    // 'lumi' as stored; the media white scaled to the luminance's Y when X or Z is not positive.
+    // The display's own white, times 100: a version-4 display profile holds D50 in 'wtpt' by
+    // rule, and its 'chad' takes that back to the display's white; any other profile answers its
+    // media white (monitor flag clear).
+    VhVector& GetDisplayWhitePoint(VhVector& out);
+    // 'lumi' as stored; the display white scaled to the luminance's Y when X or Z is not positive.
     virtual VhVector& GetLuminance(VhVector& out);
     // The PCS black sent to the device and back (intentToDevice, then intentBack on the own
     // tables); XYZ black for a non-CIE PCS or when a transform fails.

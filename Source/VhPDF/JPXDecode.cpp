@@ -230,6 +230,8 @@ void JPXDecode::Start()
     MemorySource source{data, size, 0};
     opj_image_t* image = nullptr;
     bool decoded = false;
+    // Why an image the library could read is not decoded.
+    const char* refused = nullptr;
     {
         const std::lock_guard<std::mutex> lock(LibraryLock());
         opj_codec_t* codec = opj_create_decompress(format);
@@ -244,12 +246,20 @@ void JPXDecode::Start()
             opj_stream_set_seek_function(stream, SeekSource);
             opj_dparameters_t parameters;
             opj_set_default_decoder_parameters(&parameters);
-            decoded = opj_setup_decoder(codec, &parameters) &&
-                      opj_read_header(stream, codec, &image) && image &&
-                      image->numcomps >= 1 && image->numcomps <= 4 &&
-                      uint64_t(image->x1 - image->x0) * (image->y1 - image->y0) * image->numcomps <=
-                          kMaxSamples &&
-                      opj_decode(codec, stream, image) && opj_end_decompress(codec, stream);
+            // Any number of components: the limit of four is the encoder's, whose colour
+            // spaces have no more.
+            if (opj_setup_decoder(codec, &parameters) && opj_read_header(stream, codec, &image) &&
+                image)
+            {
+                if (image->numcomps < 1)
+                    refused = "it has no components";
+                else if (uint64_t(image->x1 - image->x0) * (image->y1 - image->y0) *
+                             image->numcomps >
+                         kMaxSamples)
+                    refused = "it has too many samples";
+                else
+                    decoded = opj_decode(codec, stream, image) && opj_end_decompress(codec, stream);
+            }
         }
         if (stream) opj_stream_destroy(stream);
         if (codec) opj_destroy_codec(codec);
@@ -257,8 +267,9 @@ void JPXDecode::Start()
     }
     if (!decoded)
         VH_THROW_MSG(VhArgErr, VhString::Format("JPEG 2000 image cannot be decoded: %s",
-                                                messages.text[0] ? messages.text
-                                                                 : "unsupported image")
+                                                refused            ? refused
+                                                : messages.text[0] ? messages.text
+                                                                   : "unsupported image")
                                    .CStr());
     m_Image = image;
     const opj_image_comp_t& first = image->comps[0];

@@ -8,9 +8,10 @@
 
 struct opj_image;
 
-// Decodes JPEG 2000 data (a JP2 file or a bare codestream, told apart by their first bytes) and
-// delivers it row by row as interleaved samples: one byte each, or two, most significant first,
-// when the first component has 16 bits. Components smaller than the first are upsampled.
+// Decodes JPEG 2000 data (a JP2 file or a bare codestream, told apart by their first bytes) of any
+// number of components and delivers it row by row as interleaved samples: one byte each, or two,
+// most significant first, when the first component has 16 bits. Components smaller than the
+// first are upsampled.
 class JPXDecode : public VhImageDecodeFilter
 {
 public:

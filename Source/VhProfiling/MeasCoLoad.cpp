@@ -249,7 +249,8 @@ VhColorChart MeasCoLoad::ReadCxFColorSpec(const VhString& description)
     return chart;
 }
 
-void MeasCoLoad::Reorder(VhColorChart& chart, VhMatrix& device, VhMatrix& measured)
+void MeasCoLoad::Reorder(VhColorChart& chart, VhMatrix& device, VhMatrix& measured,
+                         std::vector<VhMatrix>& others)
 {
     auto tryReference = [&](const VhMatrix& reference, int32_t rowLength)
     {
@@ -261,6 +262,16 @@ void MeasCoLoad::Reorder(VhColorChart& chart, VhMatrix& device, VhMatrix& measur
             return false;
         VhMatrix newDevice = device, newMeasured = measured;
         VhMatchPatchesToList(newDevice, newMeasured, reference, kReorderLimit);
+        // The same device values give every other block the same order.
+        std::vector<VhMatrix> reordered;
+        for (const VhMatrix& other : others)
+        {
+            if (other.GetCols() != device.GetCols()) continue;
+            VhMatrix otherDevice = device, block = other;
+            VhMatchPatchesToList(otherDevice, block, reference, kReorderLimit);
+            reordered.push_back(block);
+        }
+        others = reordered;
         device = newDevice;
         measured = newMeasured;
         chart.SetKeywordNumberById(kRowLengthKeyword, rowLength);
@@ -294,13 +305,31 @@ MeasCoData MeasCoLoad::AddChart(const MeasCoData& list, const VhColorChart& inpu
         measured = chart.GetData(VhColorTypeLab);
     else
         measured = chart.GetData(VhColorClassCIE);
+    // The other blocks stay with the set, so that saving it again loses nothing it was read
+    // with; the corrections work on the measurements and replace the whole class.
+    std::vector<VhMatrix> others;
+    std::vector<VhColorType> types;
+    for (int32_t i = 0; i < chart.GetBlockCount(); ++i)
+    {
+        const VhMatrix block = chart.GetBlock(i);
+        types.push_back(block.GetType());
+        if (block.GetType() != device.GetType() && block.GetType() != measured.GetType())
+            others.push_back(block);
+    }
     if (m_AutoReorder && device.GetCols() > 0 && measured.GetCols() > 0 &&
         !VhSystem::IsKeyDown(VhKeyAlt))
-        Reorder(chart, device, measured);
+        Reorder(chart, device, measured, others);
     if (measured.GetType() == VhColorTypeXYZ && LargestY(measured) <= kLargestReflectiveY)
+    {
+        others.insert(others.begin(), measured);
         measured = VhConvertColorMatrix(VhColorTypeLab, measured);
-    if (device.GetCols() > 0) chart.AddData(device, true);
-    if (measured.GetCols() > 0) chart.AddData(measured, true);
+    }
+    for (const VhColorType type : types)
+        chart.RemoveData(0, type);
+    if (device.GetCols() > 0) chart.AddData(device, false);
+    if (measured.GetCols() > 0) chart.AddData(measured, false);
+    for (const VhMatrix& other : others)
+        chart.AddData(other, false);
     if (chart.GetBlockCount() > 0) result.Add(chart, false);
     return result;
 }

@@ -5,6 +5,8 @@
 #include "VhFileSpec.h"
 #include "VhVector.h"
 
+#include <vector>
+
 // Averages repeated measurements of one chart patch by patch (VhAveraging methods; 0 is the
 // clipped mean).
 class MeasCoAverage : public MeasCoTool
@@ -57,13 +59,16 @@ public:
     virtual MeasCoData LoadCxFColorSpecs(const MeasCoData& list);
     // One colour specification of the CxF3 file as a chart: its blocks and keywords.
     VhColorChart ReadCxFColorSpec(const VhString& description);
-    // A chart without any data block is VhMissingICCTag.
+    // A chart without any data block is VhMissingICCTag. The set holds the device values, the
+    // measurements and then every other block of the chart (XYZ beside Lab, spectra).
     virtual MeasCoData AddChart(const MeasCoData& list, const VhColorChart& chart);
 
 private:
-    // Puts device values and measurements into the order of the first known chart that holds the
-    // same patches; leaves them when the first chart that fits is already in this order.
-    void Reorder(VhColorChart& chart, VhMatrix& device, VhMatrix& measured);
+    // Puts device values, measurements and the other blocks into the order of the first known
+    // chart that holds the same patches; leaves them when the first chart that fits is already in
+    // this order. Another block of a different patch count cannot follow and is dropped.
+    void Reorder(VhColorChart& chart, VhMatrix& device, VhMatrix& measured,
+                 std::vector<VhMatrix>& others);
     // The description loaded when none is chosen.
     VhString FirstMeasuredColorSpec();
 

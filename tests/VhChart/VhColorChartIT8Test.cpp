@@ -588,8 +588,11 @@ TEST(VhColorChartIT8, WrittenTextReadsBackInLittleCMSAndArgyll)
         ASSERT_EQ(chart.GetBlockCount(), 3);
         const std::filesystem::path written = VhTestFolder() / source.filename();
         VhWriteTestFile(written, FromVh(chart.WriteToString()));
-        // The published files start with ArgyllCMS's identifier, which names no property.
-        EXPECT_FALSE(VhTestContains(VhReadTestFile(written), "\nCTI3"));
+        // The published files start with ArgyllCMS's identifier, and so does the copy: it is
+        // the first line once, never a property.
+        const std::string text = VhReadTestFile(written);
+        EXPECT_EQ(text.rfind("CTI3\n", 0), 0u);
+        EXPECT_FALSE(VhTestContains(text, "\nCTI3"));
 
         const LcmsDump before = RunLcms(source);
         const LcmsDump after = RunLcms(written);
@@ -643,52 +646,9 @@ TEST(VhColorChartIT8, FirstBlockWrittenWithItsKeywordsReadsBack)
     }
 }
 
-namespace
-{
-// The Lab values ArgyllCMS spec2cie computes for the spectra of a file, one row per set.
-std::vector<std::vector<double>> Spec2cieLab(const std::filesystem::path& spectral)
-{
-    const std::filesystem::path out =
-        VhTestFolder() / (spectral.stem().string() + "_spec2cie.ti3");
-    const VhCommandResult run =
-        VhRunCommand("spec2cie " + VhQuoted(spectral) + " " + VhQuoted(out), true);
-    EXPECT_EQ(run.status, 0) << run.output;
-    std::vector<std::vector<double>> lab;
-    std::istringstream lines(VhReadTestFile(out));
-    std::string line;
-    std::vector<std::string> fields;
-    bool inData = false, inFormat = false;
-    int l = -1;
-    while (std::getline(lines, line))
-    {
-        std::istringstream words(line);
-        std::vector<std::string> row;
-        for (std::string word; words >> word;)
-            row.push_back(word);
-        if (line.rfind("BEGIN_DATA_FORMAT", 0) == 0)
-            inFormat = true;
-        else if (line.rfind("END_DATA_FORMAT", 0) == 0)
-            inFormat = false;
-        else if (line.rfind("BEGIN_DATA", 0) == 0)
-            inData = true;
-        else if (line.rfind("END_DATA", 0) == 0)
-            inData = false;
-        else if (inFormat)
-        {
-            fields.insert(fields.end(), row.begin(), row.end());
-            l = int(std::find(fields.begin(), fields.end(), "LAB_L") - fields.begin());
-        }
-        else if (inData && l >= 0 && row.size() >= size_t(l + 3))
-            lab.push_back({Number(row[size_t(l)]), Number(row[size_t(l + 1)]),
-                           Number(row[size_t(l + 2)])});
-    }
-    return lab;
-}
-} // namespace
-
 // Spectra in percent under SPECTRAL_NORM "100": the chart holds fractions, and the file it writes
-// keeps the keyword, so the values must be percent again. spec2cie reads only ArgyllCMS's own
-// first line and field names, which the copy it gets takes; values and keywords are as written.
+// keeps the keyword, so the values must be percent again. The file read was ArgyllCMS's, so the
+// copy has its first line and field names, and spec2cie reads it as it is.
 TEST(VhColorChartIT8, SpectraAreWrittenOnTheScaleOfTheirNorm)
 {
     const std::filesystem::path source = DataFile("spectral_percent.ti3");
@@ -699,15 +659,13 @@ TEST(VhColorChartIT8, SpectraAreWrittenOnTheScaleOfTheirNorm)
     const std::filesystem::path written = VhTestFolder() / "written.ti3";
     chart.WriteFile(VhFileSpec(VhString(written.c_str())));
 
-    std::string text = VhReadTestFile(written);
+    const std::string text = VhReadTestFile(written);
     EXPECT_TRUE(VhTestContains(text, "SPECTRAL_NORM\t\"100.000000\""));
-    text = "CTI3" + text.substr(text.find('\n'));
-    for (size_t at; (at = text.find("SPECTRAL_NM_")) != std::string::npos;)
-        text.replace(at, 12, "SPEC_");
-    const std::filesystem::path forArgyll = VhTestFolder() / "for_argyll.ti3";
-    VhWriteTestFile(forArgyll, text);
+    EXPECT_EQ(text.substr(0, text.find_first_of("\r\n")), "CTI3");
+    EXPECT_TRUE(VhTestContains(text, "\tSPEC_380\t"));
+    EXPECT_FALSE(VhTestContains(text, "SPECTRAL_NM_"));
     const std::vector<std::vector<double>> expected = Spec2cieLab(source);
-    const std::vector<std::vector<double>> got = Spec2cieLab(forArgyll);
+    const std::vector<std::vector<double>> got = Spec2cieLab(written);
     ASSERT_EQ(expected.size(), 15u);
     ASSERT_EQ(got.size(), expected.size());
     for (size_t set = 0; set < expected.size(); ++set)

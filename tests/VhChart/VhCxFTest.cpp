@@ -1007,7 +1007,8 @@ TEST(VhCxFReader, ValuesThatAreNoFiniteNumbersAreRefused)
         {"a decimal comma and blanks", LabValue(" 12,5\n"), nullptr, 12.5},
         {"a plus sign", LabValue("+3"), nullptr, 3},
         {"an exponent", LabValue("1e-3"), nullptr, 0.001},
-        {"no text is a value left out", LabValue(""), nullptr, 0},
+        {"channels left out are 0",
+         "<cc:ColorCIELab ColorSpecification=\"M0\"><cc:L>7</cc:L></cc:ColorCIELab>", nullptr, 7},
         {"spectral values", spectrum + thirtyFive + "0.25</cc:ReflectanceSpectrum>", nullptr, 0.5},
     };
     for (const Row& row : rows)
@@ -1029,6 +1030,78 @@ TEST(VhCxFReader, ValuesThatAreNoFiniteNumbersAreRefused)
         const VhRefArray<VhMatrix> blocks = reader.GetMatrices();
         ASSERT_EQ(blocks.GetCount(), 1);
         EXPECT_DOUBLE_EQ(blocks.GetAt(0).Get(0, 0), row.first);
+    }
+}
+
+// A value element that is there without a number is no value, in every colour block: taken as 0
+// it passed for a measured black. The error names the element and its line.
+TEST(VhCxFReader, EmptyValueElementsAreRefused)
+{
+    const std::string spot =
+        "<cc:ColorCMYKPlusN ColorSpecification=\"M0\"><cc:Cyan>1</cc:Cyan><cc:Magenta>2"
+        "</cc:Magenta><cc:Yellow>3</cc:Yellow><cc:Black>4</cc:Black><cc:SpotColor><cc:Name>Orange"
+        "</cc:Name><cc:Percentage>";
+    struct EmptyValueRow
+    {
+        const char* name;
+        std::string value;
+        int32_t code;
+        const char* element; // null: refused without naming it
+        int line;
+    };
+    const EmptyValueRow rows[] = {
+        {"Lab, no text", LabValue(""), VhFormatErr, "cc:L", 2},
+        {"Lab, blanks only", LabValue(" \t "), VhFormatErr, "cc:L", 2},
+        {"Lab, a closed element on its own line",
+         "<cc:ColorCIELab ColorSpecification=\"M0\">\n<cc:L>50</cc:L>\n<cc:A/>\n<cc:B>2</cc:B>"
+         "</cc:ColorCIELab>",
+         VhFormatErr, "cc:A", 4},
+        {"XYZ",
+         "<cc:ColorCIEXYZ ColorSpecification=\"M0\"><cc:X>1</cc:X><cc:Y></cc:Y><cc:Z>1</cc:Z>"
+         "</cc:ColorCIEXYZ>",
+         VhFormatErr, "cc:Y", 2},
+        {"LCh",
+         "<cc:ColorCIELCh ColorSpecification=\"M0\"><cc:L>50</cc:L><cc:C>10</cc:C><cc:H>"
+         "</cc:H></cc:ColorCIELCh>",
+         VhFormatErr, "cc:H", 2},
+        {"RGB",
+         "<cc:ColorRGB ColorSpecification=\"M0\"><cc:R>1</cc:R><cc:G></cc:G><cc:B>3</cc:B>"
+         "</cc:ColorRGB>",
+         VhFormatErr, "cc:G", 2},
+        {"CMYK",
+         "<cc:ColorCMYK ColorSpecification=\"M0\"><cc:Cyan>1</cc:Cyan><cc:Magenta>2"
+         "</cc:Magenta><cc:Yellow>3</cc:Yellow><cc:Black></cc:Black></cc:ColorCMYK>",
+         VhFormatErr, "cc:Black", 2},
+        {"CMYK plus spots, a process ink",
+         "<cc:ColorCMYKPlusN ColorSpecification=\"M0\"><cc:Cyan>1</cc:Cyan><cc:Magenta>"
+         "</cc:Magenta></cc:ColorCMYKPlusN>",
+         VhFormatErr, "cc:Magenta", 2},
+        {"CMYK plus spots, a spot percentage",
+         spot + "</cc:Percentage></cc:SpotColor></cc:ColorCMYKPlusN>", VhFormatErr, "cc:Percentage",
+         2},
+        {"reflectance spectrum",
+         "<cc:ReflectanceSpectrum ColorSpecification=\"M0\" StartWL=\"380\">"
+         "</cc:ReflectanceSpectrum>",
+         VhDimMismatch, nullptr, 0},
+    };
+    for (const EmptyValueRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhCxFReader reader;
+        const VhError error = VhErrorOf(
+            [&] { reader.ReadText(VhString(OneValueDocument(row.value).c_str()), true); });
+        EXPECT_EQ(error.GetCode(), row.code) << error.GetText();
+        if (row.element)
+        {
+            EXPECT_EQ(std::string(error.GetText()), std::string("The CxF3 element ") + row.element +
+                                                        " on line " + std::to_string(row.line) +
+                                                        " holds no value");
+        }
+        // A chart reads CxF3 text the same way.
+        VhColorChart chart;
+        EXPECT_EQ(VhErrorCodeOf(
+                      [&] { chart.ReadText(VhString(OneValueDocument(row.value).c_str()), 0); }),
+                  row.code);
     }
 }
 

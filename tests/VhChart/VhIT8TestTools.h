@@ -1,10 +1,12 @@
 #pragma once
 
 // Shared by the measurement-file tests: text conversions, data files and the LittleCMS oracle
-// (tests/data/it8/lcms_it8_dump.py run by Debian's Python).
+// (tests/data/it8/lcms_it8_dump.py run by Debian's Python) and the Lab of ArgyllCMS spec2cie.
 #include "VhDebug.h"
 #include "VhString.h"
 #include "VhTestSupport.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -101,6 +103,26 @@ inline double Number(const std::string& text)
 {
     return std::strtod(text.c_str(), nullptr);
 }
+// The Lab values ArgyllCMS spec2cie computes for the spectra of a file, one row per set; none
+// when spec2cie refuses the file.
+inline std::vector<std::vector<double>> Spec2cieLab(const std::filesystem::path& spectral)
+{
+    const std::filesystem::path out = VhTestFolder() / (spectral.stem().string() + "_spec2cie.ti3");
+    const VhCommandResult run =
+        VhRunCommand("spec2cie " + VhQuoted(spectral) + " " + VhQuoted(out), true);
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::vector<std::vector<double>> lab;
+    if (run.status != 0) return lab;
+    const LcmsDump dump = RunLcms(out);
+    const int l = dump.Field("LAB_L");
+    EXPECT_GE(l, 0);
+    if (l < 0) return lab;
+    for (const std::vector<std::string>& row : dump.rows)
+        lab.push_back(
+            {Number(row[size_t(l)]), Number(row[size_t(l) + 1]), Number(row[size_t(l) + 2])});
+    return lab;
+}
+
 // Collects the lines of debug channel 11 while it lives, with the channel on.
 class ChannelLog
 {

@@ -15,6 +15,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <sstream>
@@ -329,12 +330,13 @@ TEST(VhIT8Writer, KeywordLines)
          IT8WriterBlock(VhColorTypeCMYK, 2),
          {"PRINT_CONDITIONS"},
          {"PRINT_CONDITIONS\t"}},
-        // The first line of an ArgyllCMS file names its format; this text is CGATS.17.
+        // The first line of an ArgyllCMS file names its format: the first one found goes back
+        // there, none as a keyword.
         {"ArgyllCMS identifiers",
          {{"CTI3", ""}, {"cti1", ""}, {"CTI2", "x"}},
          IT8WriterBlock(VhColorTypeCMYK, 2),
-         {"CGATS.17"},
-         {"CTI3", "cti1", "CTI2"}},
+         {"CTI3", "FILE_DESCRIPTOR \"Unknown\""},
+         {"CGATS.17", "cti1", "CTI1", "CTI2", "CTI3\t"}},
         {"quotes in a value",
          {{"NOTE", "say \"hi\" C:\\dir"}},
          IT8WriterBlock(VhColorTypeCMYK, 2),
@@ -584,6 +586,126 @@ TEST(VhIT8Writer, FileReadsBackAndOpensInLittleCMS)
     }
     for (int32_t c = 0; c < sets; ++c)
         EXPECT_EQ(Number(dump.rows[size_t(c)][0]), c + 1);
+}
+
+// A chart read from an ArgyllCMS file goes back with that file's identifier as its first line and
+// its spectra under ArgyllCMS's field names; every other chart keeps CGATS.17 or IS12642 and the
+// own names. Whatever the first line, the writer's own reader and LittleCMS read the same blocks.
+TEST(VhIT8Writer, ArgyllFilesKeepTheirIdentifierAndSpectralNames)
+{
+    struct ArgyllKindRow
+    {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> keys;
+        VhColorType spectral;
+        const char* firstLine;
+        const char* firstSpectralField;
+        VhColorType readBack;
+    };
+    const ArgyllKindRow rows[] = {
+        {"CTI3 reflectance", {{"CTI3", ""}}, VhColorTypeRefl, "CTI3", "SPEC_380", VhColorTypeRefl},
+        {"cti1 in another case",
+         {{"cti1", ""}},
+         VhColorTypeRefl,
+         "CTI1",
+         "SPEC_380",
+         VhColorTypeRefl},
+        {"CTI2 with a value on its line",
+         {{"CTI2", "x"}},
+         VhColorTypeRefl,
+         "CTI2",
+         "SPEC_380",
+         VhColorTypeRefl},
+        {"CTI3 transmission", {{"CTI3", ""}}, VhColorTypeTran, "CTI3", "SPEC_380", VhColorTypeRefl},
+        {"CTI3 emission said so",
+         {{"CTI3", ""}, {"ILLUMINATION_NAME", "Emission"}},
+         VhColorTypeEmis,
+         "CTI3",
+         "SPEC_380",
+         VhColorTypeEmis},
+        // Under ArgyllCMS's names it would come back as reflectance.
+        {"CTI3 emission not said so",
+         {{"CTI3", ""}},
+         VhColorTypeEmis,
+         "CTI3",
+         "E_380",
+         VhColorTypeEmis},
+        {"no identifier", {}, VhColorTypeRefl, "CGATS.17", "SPECTRAL_NM_380", VhColorTypeRefl},
+        {"IS12642",
+         {{"IS12642", ""}},
+         VhColorTypeRefl,
+         "IS12642",
+         "SPECTRAL_NM_380",
+         VhColorTypeRefl},
+        {"ISO28178",
+         {{"ISO28178", ""}},
+         VhColorTypeRefl,
+         "CGATS.17",
+         "SPECTRAL_NM_380",
+         VhColorTypeRefl},
+        {"IS12642 beside CTI3",
+         {{"IS12642", ""}, {"CTI3", ""}},
+         VhColorTypeRefl,
+         "CTI3",
+         "SPEC_380",
+         VhColorTypeRefl},
+    };
+    const int32_t sets = 3;
+    const VhMatrix cmyk = IT8WriterBlock(VhColorTypeCMYK, sets);
+    for (const ArgyllKindRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhMatrix spectra = IT8WriterBlock(row.spectral, sets, 0.0);
+        for (int32_t r = 0; r < spectra.GetRows(); ++r)
+            for (int32_t c = 0; c < sets; ++c)
+                spectra.GetRef(r, c) = 0.02 * r + 0.1 * c;
+        VhDataBase keywords;
+        for (const auto& [key, value] : row.keys)
+            keywords.SetString(VhString(key), VhString(value));
+        const std::filesystem::path file = VhTestFolder() / "argyll_kind.txt";
+        IT8FormatMatrixWriter writer(cmyk, spectra, VhMatrix(), &keywords, 5);
+        writer.WriteFile(VhFileSpec(VhString(file.c_str())));
+        std::string text = VhReadTestFile(file);
+        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+        const std::vector<std::string> lines = Lines(text);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], row.firstLine);
+        // The identifier is not repeated as a keyword.
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line)
+                                { return line.rfind("CTI", 0) == 0 || line.rfind("cti", 0) == 0; }),
+                  row.firstLine[0] == 'C' && row.firstLine[1] == 'T' ? 1 : 0);
+        std::istringstream fields(FieldLine(text));
+        std::vector<std::string> names;
+        for (std::string name; fields >> name;)
+            names.push_back(name);
+        ASSERT_EQ(names.size(), size_t(4 + 36));
+        EXPECT_EQ(names[4], row.firstSpectralField);
+        EXPECT_EQ(names[39], std::string(row.firstSpectralField)
+                                 .replace(std::strlen(row.firstSpectralField) - 3, 3, "730"));
+
+        const VhColorChart back{VhFileSpec(VhString(file.c_str()))};
+        ASSERT_EQ(back.GetBlockCount(), 2);
+        EXPECT_EQ(back.GetBlock(0).GetType(), VhColorTypeCMYK);
+        const VhMatrix read = back.GetBlock(1);
+        ASSERT_EQ(read.GetType(), row.readBack);
+        ASSERT_EQ(read.GetCols(), sets);
+        for (int32_t r = 0; r < 36; ++r)
+            for (int32_t c = 0; c < sets; ++c)
+                ASSERT_NEAR(read.Get(r, c), spectra.Get(r, c), 0.5e-3) << r << " " << c;
+
+        const LcmsDump dump = RunLcms(file);
+        ASSERT_TRUE(dump.loaded);
+        EXPECT_EQ(dump.type, row.firstLine);
+        ASSERT_EQ(dump.sets, sets);
+        for (int32_t r = 0; r < 36; ++r)
+        {
+            const int field = dump.Field(names[size_t(4 + r)]);
+            ASSERT_GE(field, 0) << names[size_t(4 + r)];
+            for (int32_t c = 0; c < sets; ++c)
+                ASSERT_NEAR(Number(dump.rows[size_t(c)][size_t(field)]), read.Get(r, c), 1e-9);
+        }
+    }
 }
 
 TEST(VhIT8Writer, Failures)

@@ -9,6 +9,7 @@
 #include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <algorithm>
 #include <cstring>
@@ -487,6 +488,77 @@ TEST(VhICCProfileTest, TypedGetters)
                     1e-3);
         ExpectColor(p->GetMediaBlackPoint(color, false), row.black[0], row.black[1], row.black[2],
                     1e-3);
+    }
+}
+
+// The white a display shows: a version-4 display profile holds D50 in 'wtpt' by rule and its
+// 'chad' takes it back to the display's own white, whose chromaticity the colour space's standard
+// gives; every other profile answers its 'wtpt' as LittleCMS reads it.
+TEST(VhICCProfileTest, DisplayWhiteOfVersion4DisplayProfiles)
+{
+    const std::string folder = VhTestFolder().string();
+    const std::string lcms = folder + "/lcms_srgb_v4.icc";
+    const std::string lcmsD65 = folder + "/lcms_srgb_v4_wtpt_d65.icc";
+    {
+        cmsHPROFILE own = cmsCreate_sRGBProfile();
+        cmsSetProfileVersion(own, 4.3);
+        ASSERT_TRUE(cmsSaveProfileToFile(own, lcms.c_str()));
+        // A white point that breaks the rule stands as written.
+        const cmsCIExyY d65 = {0.3127, 0.3290, 1.0};
+        cmsCIEXYZ white;
+        cmsxyY2XYZ(&white, &d65);
+        ASSERT_TRUE(cmsWriteTag(own, cmsSigMediaWhitePointTag, &white));
+        ASSERT_TRUE(cmsSaveProfileToFile(own, lcmsD65.c_str()));
+        cmsCloseProfile(own);
+    }
+    struct DisplayWhiteRow
+    {
+        const char* name;
+        std::string path;
+        // The standard white's chromaticity, or 0: the 'wtpt' as LittleCMS reads it.
+        double x;
+        double y;
+    };
+    // sRGB and Adobe RGB: D65; ProPhoto RGB: D50.
+    const DisplayWhiteRow rows[] = {
+        {"colord sRGB, version 4", "/usr/share/color/icc/colord/sRGB.icc", 0.3127, 0.3290},
+        {"colord Adobe RGB, version 4", "/usr/share/color/icc/colord/AdobeRGB1998.icc", 0.3127,
+         0.3290},
+        {"colord ProPhoto RGB, version 4", "/usr/share/color/icc/colord/ProPhotoRGB.icc", 0.3457,
+         0.3585},
+        {"LittleCMS sRGB, version 4", lcms, 0.3127, 0.3290},
+        {"version 4 with a 'wtpt' other than D50", lcmsD65, 0, 0},
+        {"colord sRGB, version 2", "/usr/share/color/icc/sRGB.icc", 0, 0},
+        {"ArgyllCMS sRGB, version 2", "/usr/share/color/argyll/ref/sRGB.icm", 0, 0},
+        {"printer profile, version 4", VH_LUT_PROFILES_DIR "/fogra29_v4.icc", 0, 0},
+    };
+    for (const DisplayWhiteRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        ProfileRef p;
+        p->ReadFile(VhFileSpec(VhString(row.path.c_str())), VhICCReadAll);
+        VhVector white;
+        p->GetDisplayWhitePoint(white);
+        ASSERT_EQ(white.GetSize(), 3);
+        // Without 'lumi' the luminance colour is that white.
+        VhVector luminance;
+        if (!p->FindTag(VhFourCC("lumi"), true))
+            ExpectColor(p->GetLuminance(luminance), white[0], white[1], white[2], 1e-9);
+        if (row.x > 0)
+        {
+            const double sum = white[0] + white[1] + white[2];
+            EXPECT_NEAR(white[0] / sum, row.x, 2e-4);
+            EXPECT_NEAR(white[1] / sum, row.y, 2e-4);
+            EXPECT_NEAR(white[1], 100.0, 0.01);
+            continue;
+        }
+        cmsHPROFILE other = cmsOpenProfileFromFile(row.path.c_str(), "r");
+        ASSERT_NE(other, nullptr);
+        const auto* stored =
+            static_cast<const cmsCIEXYZ*>(cmsReadTag(other, cmsSigMediaWhitePointTag));
+        ASSERT_NE(stored, nullptr);
+        ExpectColor(white, 100 * stored->X, 100 * stored->Y, 100 * stored->Z, 1e-6);
+        cmsCloseProfile(other);
     }
 }
 

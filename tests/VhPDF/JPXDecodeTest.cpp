@@ -1,9 +1,15 @@
 #include "JPXDecode.h"
 #include "PDFFilterTestTools.h"
+#include "PDFFilterFactory.h"
+#include "PDFTestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -79,9 +85,18 @@ TEST(JPXDecodeTest, OpjCompressFilesDecodeToTheSamplesOfOpjDecompress)
         const char* extension;
     };
     const Case cases[] = {
-        {"gray jp2", 1, 8, "jp2"},    {"rgb jp2", 3, 8, "jp2"},   {"four components jp2", 4, 8, "jp2"},
-        {"gray 16 jp2", 1, 16, "jp2"}, {"gray j2k", 1, 8, "j2k"}, {"rgb j2k", 3, 8, "j2k"},
-        {"four components j2k", 4, 8, "j2k"}, {"gray 16 j2k", 1, 16, "j2k"},
+        {"gray jp2", 1, 8, "jp2"},
+        {"rgb jp2", 3, 8, "jp2"},
+        {"four components jp2", 4, 8, "jp2"},
+        {"gray 16 jp2", 1, 16, "jp2"},
+        {"gray j2k", 1, 8, "j2k"},
+        {"rgb j2k", 3, 8, "j2k"},
+        {"four components j2k", 4, 8, "j2k"},
+        {"gray 16 j2k", 1, 16, "j2k"},
+        // More components than the encoder's colour spaces have, as DeviceN images hold.
+        {"five components jp2", 5, 8, "jp2"},
+        {"five components j2k", 5, 8, "j2k"},
+        {"five components 16 jp2", 5, 16, "jp2"},
     };
     for (const Case& row : cases)
     {
@@ -102,6 +117,62 @@ TEST(JPXDecodeTest, OpjCompressFilesDecodeToTheSamplesOfOpjDecompress)
         EXPECT_TRUE(expected == Interleave(Planes(row.components, row.bits), row.components,
                                            row.bits / 8, false));
     }
+}
+
+// A DeviceN image of five colourants compressed as JPEG 2000 in a PDF file that qpdf checks and
+// poppler lists as such: its stream decodes to the samples of OpenJPEG's own decompressor.
+TEST(JPXDecodeTest, FiveComponentImageInAPdfDecodes)
+{
+    PDFInstallFilterHooks();
+    PDFWriteTestFile("in.raw", Planes(5, 8));
+    PDFRunTool("opj_compress -i in.raw -o five.jp2 -F " + std::to_string(kJPXDecodeWidth) + "," +
+               std::to_string(kJPXDecodeHeight) +
+               ",5,8,u > /dev/null && "
+               "opj_decompress -i five.jp2 -o five.raw > /dev/null");
+    const std::string jp2 = PDFTestFile("five.jp2");
+    const std::string size =
+        std::to_string(kJPXDecodeWidth) + " " + std::to_string(kJPXDecodeHeight);
+    const std::string objects[] = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + size +
+            "] /Resources << /XObject << /Im1 4 0 R >> >> /Contents 5 0 R >>",
+        "<< /Type /XObject /Subtype /Image /Width " + std::to_string(kJPXDecodeWidth) +
+            " /Height " + std::to_string(kJPXDecodeHeight) +
+            " /ColorSpace [/DeviceN [/Cyan /Magenta /Yellow /Black /Orange] /DeviceCMYK 6 0 R]"
+            " /BitsPerComponent 8 /Filter /JPXDecode /Length " +
+            std::to_string(jp2.size()) + " >>\nstream\n" + jp2 + "\nendstream",
+        "<< /Length 29 >>\nstream\nq 96 0 0 64 0 0 cm /Im1 Do Q\nendstream",
+        "<< /FunctionType 4 /Domain [0 1 0 1 0 1 0 1 0 1] /Range [0 1 0 1 0 1 0 1] /Length 7 >>"
+        "\nstream\n{ pop }\nendstream",
+    };
+    std::string pdf = "%PDF-1.5\n";
+    std::string table = "xref\n0 7\n0000000000 65535 f \n";
+    for (size_t i = 0; i < std::size(objects); ++i)
+    {
+        table += VhString::Format("%010d 00000 n \n", int32_t(pdf.size())).CStr();
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    pdf += table + "trailer\n<< /Size 7 /Root 1 0 R >>\nstartxref\n" + std::to_string(pdf.size()) +
+           "\n%%EOF\n";
+    PDFWriteTestFile("five.pdf", pdf);
+    PDFRunTool("qpdf --check five.pdf > /dev/null");
+    const VhCommandResult listed = VhRunCommand(
+        "pdfimages -list " + VhQuoted(VhTestFolder() / "five.pdf") + " | tail -n 1", true);
+    std::istringstream columns(listed.output);
+    std::vector<std::string> words;
+    for (std::string word; columns >> word;)
+        words.push_back(word);
+    ASSERT_GE(words.size(), 9u) << listed.output;
+    EXPECT_EQ(words[5], "devn");
+    EXPECT_EQ(words[6], "5");
+    EXPECT_EQ(words[8], "jpx");
+
+    const PDFTestFiles::DocPtr doc = PDFTestFiles::OpenBytes(pdf);
+    const PDFObj image = doc->GetObject(4);
+    ASSERT_EQ(image.GetType(), PDFObjStream);
+    const VhObjectPtr<VhStream> decoded(image.OpenStream(PDFStreamDecoded, 0), true);
+    EXPECT_TRUE(PDFReadAll(*decoded) == Interleave(PDFTestFile("five.raw"), 5, 1, false));
 }
 
 TEST(JPXDecodeTest, SubsampledComponentsAreUpsampled)

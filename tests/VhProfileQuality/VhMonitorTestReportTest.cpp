@@ -201,7 +201,7 @@ VhMatrix VerificationMeasurements(const char* path, const VhMatrix& device)
 
 // Standard sRGB profiles verified against the colours they describe: near 0, whether the
 // profile holds its adaptation in 'chad' (version 4) or implies it by its D65 media white
-// (version 2).
+// (version 2); the display white is the D65 of sRGB either way.
 TEST(VhMonitorTestReportTest, VerificationOfStandardProfilesAgainstLittleCMS)
 {
     const std::string written = (VhTestFolder() / "lcms_srgb_v4.icc").string();
@@ -213,6 +213,7 @@ TEST(VhMonitorTestReportTest, VerificationOfStandardProfilesAgainstLittleCMS)
         {"ArgyllCMS sRGB, version 2", "/usr/share/color/argyll/ref/sRGB.icm"},
         {"colord sRGB, version 2", "/usr/share/color/icc/sRGB.icc"},
         {"LittleCMS sRGB, version 4", written.c_str()},
+        {"colord sRGB, version 4", "/usr/share/color/icc/colord/sRGB.icc"},
     };
     VhMatrix device(3, 216, VhColorTypeRGB);
     for (int32_t j = 0; j < 216; ++j)
@@ -230,5 +231,9 @@ TEST(VhMonitorTestReportTest, VerificationOfStandardProfilesAgainstLittleCMS)
         EXPECT_LT(report.GetDouble("MaximumDeltaE", 99.0), 0.1);
         EXPECT_LT(report.GetDouble("AverageGrayDeltaE", 99.0), 0.05);
         EXPECT_NEAR(report.GetDouble("Luminance", 0.0), 80.0, 0.01);
+        // The display's white, as it shows and as the profile names it: a version-4 profile's
+        // D50 media white is taken back through its 'chad'.
+        EXPECT_NEAR(report.GetDouble("ReferenceTemperature", 0.0), 6500.0, 50.0);
+        EXPECT_NEAR(report.GetDouble("Temperature", 0.0), 6500.0, 50.0);
     }
 }

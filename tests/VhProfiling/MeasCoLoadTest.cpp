@@ -7,6 +7,7 @@
 #include "VhPredefinedColorCharts.h"
 #include "VhSystem.h"
 #include "VhTestSupport.h"
+#include "../VhChart/VhIT8TestTools.h"
 
 #include <gtest/gtest.h>
 
@@ -43,24 +44,25 @@ MeasCoData Load(const std::string& option, const std::string& value, bool reorde
     return load.Run(MeasCoData(), nullptr);
 }
 
-// The chart's patches in a seeded random order.
+// The chart's patches in a seeded random order, with its device, Lab and XYZ blocks.
 VhColorChart Shuffled(const char* path, uint32_t seed)
 {
     const VhColorChart chart{VhFileSpec(path)};
     const VhMatrix device = chart.GetData(VhColorClassDevice);
-    const VhMatrix lab = chart.GetData(VhColorTypeLab);
     std::vector<int32_t> order(size_t(device.GetCols()));
     for (size_t j = 0; j < order.size(); ++j)
         order[j] = int32_t(j);
     std::shuffle(order.begin(), order.end(), std::mt19937(seed));
-    VhMatrix shuffledDevice(device.GetRows(), device.GetCols(), device.GetType());
-    VhMatrix shuffledLab(lab.GetRows(), lab.GetCols(), lab.GetType());
-    for (size_t j = 0; j < order.size(); ++j)
+    VhColorChart shuffled;
+    for (const VhColorType type : {device.GetType(), VhColorTypeLab, VhColorTypeXYZ})
     {
-        shuffledDevice.SetColumn(int32_t(j), device.GetColumn(order[j]));
-        shuffledLab.SetColumn(int32_t(j), lab.GetColumn(order[j]));
+        const VhMatrix block = chart.GetData(type);
+        VhMatrix reordered(block.GetRows(), block.GetCols(), block.GetType());
+        for (size_t j = 0; j < order.size(); ++j)
+            reordered.SetColumn(int32_t(j), block.GetColumn(order[j]));
+        shuffled.AddData(reordered, false);
     }
-    return VhColorChart(shuffledDevice, shuffledLab, nullptr);
+    return shuffled;
 }
 
 std::string Key(const VhMatrix& m, int32_t j)
@@ -288,6 +290,8 @@ TEST(MeasCoLoadTest, ReordersToKnownCharts)
         const VhColorChart shuffled = Shuffled(row.path, 12);
         const VhMatrix device = shuffled.GetData(VhColorClassDevice);
         const VhMatrix lab = shuffled.GetData(VhColorTypeLab);
+        const VhMatrix xyz = shuffled.GetData(VhColorTypeXYZ);
+        ASSERT_EQ(xyz.GetCols(), device.GetCols());
         AltKey alt(row.altHeld);
         MeasCoLoad load;
         const MeasCoData list = load.AddChart(MeasCoData(), shuffled);
@@ -305,6 +309,16 @@ TEST(MeasCoLoadTest, ReordersToKnownCharts)
         EXPECT_EQ(list.GetChart(0).GetKeywordById(1, "none"),
                   row.altHeld ? VhString("none") : VhString::Format("%d", rowLength));
         EXPECT_EQ(Groups(outDevice, outLab), Groups(device, lab));
+        // The XYZ beside the Lab takes the same order.
+        const VhMatrix outXYZ = list.GetChart(0).GetData(VhColorTypeXYZ);
+        ASSERT_EQ(outXYZ.GetCols(), outLab.GetCols());
+        std::map<std::string, std::vector<std::string>> pairs, outPairs;
+        for (int32_t j = 0; j < lab.GetCols(); ++j)
+        {
+            pairs[Key(lab, j)].push_back(Key(xyz, j));
+            outPairs[Key(outLab, j)].push_back(Key(outXYZ, j));
+        }
+        EXPECT_EQ(outPairs, pairs);
     }
     // FOGRA29L repeats patches: reordering has groups to keep together.
     const VhColorChart fogra{VhFileSpec(MeasCoLoadFogra29)};
@@ -337,6 +351,10 @@ TEST(MeasCoLoadTest, XYZBecomesLabUpToY105)
         {
             EXPECT_NEAR(out(0, 0), 100.0, 1e-6);
         }
+        // The XYZ read stays beside the Lab made of it.
+        const VhMatrix kept = list.GetChart(0).GetData(VhColorTypeXYZ);
+        ASSERT_EQ(kept.GetCols(), 2);
+        EXPECT_EQ(kept(1, 1), row.y);
     }
 }
 
@@ -555,5 +573,93 @@ TEST(MeasCoSaveTest, SavesByTheKindOfTheFile)
         for (int32_t c = 0; c < 3; ++c)
             for (int32_t r = 0; r < 4; ++r)
                 EXPECT_NEAR(values(r, c), device(r, c), row.tolerance) << c << " " << r;
+    }
+}
+
+namespace
+{
+// ArgyllCMS's reading of a CxF3 file: every field of the ti3 file cxf2ti3 makes of it, by name,
+// with the values of all sets.
+std::map<std::string, std::vector<double>>
+MeasCoCxFAsArgyllReadsIt(const std::filesystem::path& cxf)
+{
+    const std::filesystem::path base = cxf.parent_path() / (cxf.stem().string() + "_argyll");
+    const VhCommandResult run =
+        VhRunCommand("cxf2ti3 " + VhQuoted(cxf) + " " + VhQuoted(base), true);
+    EXPECT_EQ(run.status, 0) << run.output;
+    const vhit8test::LcmsDump dump = vhit8test::RunLcms(base.string() + ".ti3");
+    EXPECT_TRUE(dump.loaded);
+    std::map<std::string, std::vector<double>> fields;
+    for (size_t f = 0; f < dump.fields.size(); ++f)
+    {
+        if (dump.fields[f].rfind("SAMPLE_", 0) == 0) continue;
+        for (const std::vector<std::string>& row : dump.rows)
+            fields[dump.fields[f]].push_back(vhit8test::Number(row[f]));
+    }
+    return fields;
+}
+} // namespace
+
+// A CxF3 file loaded for correction and saved again keeps every colour block the reader gives
+// for it: ArgyllCMS finds the same fields with the same values in both files. (The spectra of a
+// colour specification come without the Lab beside them.)
+TEST(MeasCoSaveTest, CxFKeepsEveryBlockThroughLoadAndSave)
+{
+    if (VhRunCommand("command -v cxf2ti3").status != 0) GTEST_SKIP() << "ArgyllCMS not installed";
+    const std::filesystem::path folder = VhTestFolder();
+    VhColorChart{VhFileSpec("/usr/share/color/icc/FOGRA39L.ti3")}.WriteCxFFile(
+        VhFileSpec((folder / "fogra39.cxf").string().c_str()));
+    struct CxFRoadRow
+    {
+        const char* name;
+        std::filesystem::path file;
+        std::vector<VhColorType> blocks; // of the set loaded, in order
+        std::vector<std::string> fields; // ArgyllCMS's fields compared, by their first letters
+    };
+    const CxFRoadRow rows[] = {
+        {"XYZ beside Lab",
+         folder / "fogra39.cxf",
+         {VhColorTypeCMYK, VhColorTypeLab, VhColorTypeXYZ},
+         {"CMYK_", "LAB_", "XYZ_"}},
+        {"spectra",
+         std::filesystem::path(VH_TEST_DATA_DIR) / "cxf" / "written_cmyk_lab_refl.cxf",
+         {VhColorTypeCMYK, VhColorTypeRefl},
+         {"CMYK_", "SPEC_"}},
+    };
+    for (const CxFRoadRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        MeasCoLoad load;
+        load.SetOption("AddFile", row.file.string().c_str());
+        load.SetOption("AutoReorder", "0");
+        MeasCoData list = load.Run(MeasCoData(), nullptr);
+        ASSERT_EQ(list.GetCount(), 1);
+        std::vector<VhColorType> blocks;
+        for (int32_t i = 0; i < list.GetChart(0).GetBlockCount(); ++i)
+            blocks.push_back(list.GetChart(0).GetBlock(i).GetType());
+        EXPECT_EQ(blocks, row.blocks);
+
+        const std::filesystem::path saved = folder / ("saved_" + row.file.filename().string());
+        MeasCoSave save;
+        save.SetOption("Name", saved.string().c_str());
+        list.Select(0, true);
+        save.Run(list, nullptr);
+
+        const auto before = MeasCoCxFAsArgyllReadsIt(row.file);
+        const auto after = MeasCoCxFAsArgyllReadsIt(saved);
+        for (const std::string& prefix : row.fields)
+        {
+            SCOPED_TRACE(prefix);
+            int32_t compared = 0;
+            for (const auto& [field, values] : before)
+            {
+                if (field.rfind(prefix, 0) != 0) continue;
+                SCOPED_TRACE(field);
+                ASSERT_EQ(after.count(field), 1u);
+                EXPECT_EQ(after.at(field), values);
+                ++compared;
+            }
+            EXPECT_GT(compared, 0);
+        }
     }
 }
