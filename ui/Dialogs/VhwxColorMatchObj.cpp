@@ -5,6 +5,7 @@
 #include "VhwxControlProxy.h"
 #include "VhwxEngineImage.h"
 #include "VhwxFileDropTarget.h"
+#include "VhwxLayout.h"
 #include "VhwxUtils.h"
 
 #include <wx/filedlg.h>
@@ -226,6 +227,6 @@ void VhwxColorMatchObj::ShowPreview(const VhString& text)
     int height = 0;
     if (std::sscanf(text.CStr(), "%d %d", &width, &height) != 2) width = height = 0;
     VhSetBitmapFromEngineImage(preview, 0, 0, width, height, GetPartner());
-    if (wxSizer* holder = preview->GetContainingSizer()) holder->Layout();
-    if (gColorMatchPreviewSizer) gColorMatchPreviewSizer->Layout();
+    VhLayoutAgain(preview->GetContainingSizer());
+    VhLayoutAgain(gColorMatchPreviewSizer);
 }

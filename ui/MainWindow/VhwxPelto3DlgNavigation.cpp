@@ -10,6 +10,7 @@
 #include "VhwxColorPane.h"
 #include "VhwxControlProxy.h"
 #include "VhwxCustomButton.h"
+#include "VhwxLayout.h"
 
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
@@ -213,7 +214,7 @@ void VhwxPelto3Dlg::SetBackAndNext(int page)
     const bool bothBeyondFirst = VhwxControlProxy(this, 10232).GetValue() >= 2 &&
                                  VhwxControlProxy(this, 10234).GetValue() >= 2;
     VhwxControlProxy(this, 10301).Show(bothBeyondFirst);
-    if (gDeviceLinkEditSaveGridSizer) gDeviceLinkEditSaveGridSizer->Layout();
+    VhLayoutAgain(gDeviceLinkEditSaveGridSizer);
 }
 
 void VhwxPelto3Dlg::SetMenuStates(int page)

@@ -4,6 +4,7 @@
 #include "VhCommandNames.h"
 #include "VhwxApp.h"
 #include "VhwxFileDropTarget.h"
+#include "VhwxScrolledPage.h"
 #include "VhwxTestToolkit.h"
 #include "VhwxUtils.h"
 
@@ -329,4 +330,41 @@ TEST_F(VhwxColorMatchObjTest, TheLoadButtonSendsTheChosenImageAndACancelNothing)
     ASSERT_EQ(script.GetShown().size(), 2u);
     EXPECT_EQ(VhwxUtf8(script.GetShown()[0].message), "Select a file");
     VhSetFileDialogReader(previous);
+}
+
+// The page as the main window shows it on a small screen: scrolled down to its Start button.
+TEST(VhwxColorMatchObjScrolledTest, UpdatesAfterAFailedSaveKeepEveryControlInItsGroup)
+{
+    VhwxStartToolkit([] { return new VhwxApp; });
+    VhStubEngine& engine = VhBoundStubEngine();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "match", wxDefaultPosition, wxSize(900, 420));
+    auto* page = new VhwxScrolledPage(frame);
+    ColorMatchPageLayout(page, false, true);
+    frame->Show();
+    page->Refit();
+    auto* match = new VhwxColorMatchObj(frame, 0);
+    match->Attach(kColorMatchTestModel);
+    page->Scroll(0, 30);
+    const auto send = [&engine](int32_t command, int32_t value1, const char* text)
+    { engine.CallUI(command, kColorMatchTestModel, value1, text, 0); };
+    // A save that fails: the image's preview, Stop while it runs, Start again after the alert.
+    send(VhViewImageSetSize, 0, "120 80");
+    send(VhSupportsCommand, VhColorMatchStart, "0");
+    send(VhSupportsCommand, VhColorMatchStop, "1");
+    send(VhSupportsCommand, VhColorMatchStart, "1");
+    send(VhSupportsCommand, VhColorMatchStop, "0");
+    // The group frames scroll with the page; a control laid out where its group stood before
+    // the scrolling leaves its frame.
+    const auto frameOf = [](wxStaticBoxSizer* group) { return group->GetStaticBox()->GetRect(); };
+    const wxRect start = frame->FindWindow(10319)->GetRect();
+    const wxRect embedded = frame->FindWindow(10308)->GetRect();
+    EXPECT_TRUE(frameOf(gColorMatchSaveBoxSizer).Contains(start))
+        << "Start at " << start.y << ", its group at " << frameOf(gColorMatchSaveBoxSizer).y;
+    EXPECT_TRUE(frameOf(gColorMatchImageBoxSizer).Contains(embedded))
+        << "the embedded profile at " << embedded.y << ", its group at "
+        << frameOf(gColorMatchImageBoxSizer).y;
+    EXPECT_FALSE(embedded.Intersects(frameOf(gColorMatchProfileBoxSizer)));
+    match->Release();
+    frame->Destroy();
+    wxTheApp->ProcessIdle();
 }
