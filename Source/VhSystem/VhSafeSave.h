@@ -9,7 +9,8 @@
 // into place. The temporary file is removed again unless it was renamed.
 //
 // The Try... calls return 0 or an errno value, for callers with error texts of their own; the
-// others throw VhError with "FileNotOpen (for writing, errno=N): path" or
+// others throw VhError with "FileNotOpen (for writing, errno=N): path" (a target that may not be
+// replaced), "FileNotOpen (in folder, errno=N): path" (a folder that takes no new file) or
 // "FileWriteFailed (<step>, errno=N): path", naming the path the caller shows.
 class VhSafeSave
 {
