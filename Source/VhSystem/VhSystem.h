@@ -55,6 +55,8 @@ public:
     static void CreateDirectoryTree(const VhFileSpec& folder);
     static void RemoveDirectory(const VhFileSpec& folder);
     static bool FileExists(const VhFileSpec& spec);
+    // Both name one existing file, whatever links lead to it: the same device and inode.
+    static bool IsSameFile(const VhFileSpec& a, const VhFileSpec& b);
     // Defined with the files: opens for writing and removes a file that the test created.
     static bool CanWriteFile(const VhFileSpec& spec);
     // A file without write permission for its owner counts as locked.
