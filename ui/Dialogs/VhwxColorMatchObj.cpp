@@ -100,7 +100,9 @@ int VhwxColorMatchObj::OnCommand(wxCommandEvent& event)
 
 void VhwxColorMatchObj::ChooseSourceFile()
 {
-    wxFileDialog dialog(m_Host, VhwxTranslate("Select a file", "Select a file"), "", "",
+    // Beside the image shown, so that the next of a folder's images is a click away.
+    wxFileDialog dialog(m_Host, VhwxTranslate("Select a file", "Select a file"),
+                        VhToWxString(VhFileDialogFolderOf(m_SourcePath)), "",
                         VhwxTranslate("TIFF, JPEG and PSD files|*.tif;*.tiff;*.jpg;*.jpeg;*.psd",
                                       "TIFF, JPEG and PSD files|*.tif;*.tiff;*.jpg;*.jpeg;*.psd"),
                         wxFD_OPEN, wxDefaultPosition, wxDefaultSize, "filedlg");
@@ -131,6 +133,7 @@ int32_t VhwxColorMatchObj::HandleMessage(const VhCommMessage& message)
         ShowPreview(text);
         break;
     case VhColorMatchSrcFile:
+        m_SourcePath = text;
         control(kColorMatchFileName).SetText(text, 2);
         break;
     case VhColorMatchEmbeddedProfile:

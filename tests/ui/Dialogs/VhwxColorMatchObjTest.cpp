@@ -2,6 +2,7 @@
 
 #include "ColorMatchPageLayout.h"
 #include "VhCommandNames.h"
+#include "VhTestSupport.h"
 #include "VhwxApp.h"
 #include "VhwxFileDropTarget.h"
 #include "VhwxScrolledPage.h"
@@ -20,6 +21,7 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -319,6 +321,11 @@ TEST_F(VhwxColorMatchObjTest, TheLoadButtonSendsTheChosenImageAndACancelNothing)
             choice.paths.Add("/images//photo.tif");
             return choice;
         });
+    // The image the page shows decides where the dialog opens.
+    const std::filesystem::path shown = VhTestFolder() / "shown";
+    std::filesystem::create_directories(shown);
+    FromEngine(VhColorMatchSrcFile, 0, (shown / "first.tif").c_str());
+    m_Engine->Reset();
     VhwxDialogScript script;
     script.ThenReturn(wxID_CANCEL);
     script.ThenReturn(wxID_OK);
@@ -329,6 +336,7 @@ TEST_F(VhwxColorMatchObjTest, TheLoadButtonSendsTheChosenImageAndACancelNothing)
               std::vector<std::string>{"12301 77 0 0 '/images/photo.tif'"});
     ASSERT_EQ(script.GetShown().size(), 2u);
     EXPECT_EQ(VhwxUtf8(script.GetShown()[0].message), "Select a file");
+    EXPECT_EQ(VhwxUtf8(script.GetShown()[0].folder), shown.string() + "/");
     VhSetFileDialogReader(previous);
 }
 
