@@ -181,6 +181,19 @@ protected:
             std::this_thread::yield();
     }
 
+    // A few passes, each after the side threads running have ended: a finished job's report or
+    // preview is made and taken.
+    void PassUntilSideWorkEnds()
+    {
+        for (int32_t pass = 0; pass < 4; ++pass)
+        {
+            for (const VhAppABXBatchProfiler::Job& job : batch->GetJobs())
+                while (job.sideThread && job.sideThread->IsRunning())
+                    std::this_thread::yield();
+            Pass();
+        }
+    }
+
     // The texts and progress values of the rows of one job since message index from.
     std::vector<std::pair<std::string, int32_t>> RowsOf(int32_t id, size_t from = 0) const
     {
@@ -934,17 +947,7 @@ TEST_F(VhAppABXBatchProfilerTest, TheStatusLineNamesTheReportOrWhyItFailed)
     const int32_t id = Queue("reported.icc", 1, {{"SrcType", "RGB"}, {"DstType", "CMYK"}}, 1 << 2);
     Pass();
     FinishRunningJob();
-    const auto passUntilSideWorkEnds = [this]
-    {
-        for (int32_t pass = 0; pass < 4; ++pass)
-        {
-            for (const VhAppABXBatchProfiler::Job& job : batch->GetJobs())
-                while (job.sideThread && job.sideThread->IsRunning())
-                    std::this_thread::yield();
-            Pass();
-        }
-    };
-    passUntilSideWorkEnds();
+    PassUntilSideWorkEnds();
     const std::string why = "[!] The profile lacks a tag this work needs";
     EXPECT_EQ(LastRow(id), std::make_pair(why, -2));
     EXPECT_EQ(LastStatus(), "< {{PROFILE}} 1/1 - 1 {{FAILED}} > " + why);
@@ -952,7 +955,7 @@ TEST_F(VhAppABXBatchProfilerTest, TheStatusLineNamesTheReportOrWhyItFailed)
     fail = false;
     Select(std::to_string(id));
     Send(VhABXBatchProfilerOptions, 1 << 2);
-    passUntilSideWorkEnds();
+    PassUntilSideWorkEnds();
     EXPECT_EQ(LastRow(id), std::make_pair(std::string("Saved report."), -2));
     // Both files the job wrote, each with its folder.
     EXPECT_EQ(LastStatus(), "< {{PROFILE}} 1/1 - {{SUCCESS}} > {{SAVED}} " +
@@ -1015,13 +1018,7 @@ TEST_F(VhAppABXBatchProfilerTest, AWrittenReportIsOpenedOrTheUserIsToldWhyNot)
             Queue("opened.icc", 1, {{"SrcType", "RGB"}, {"DstType", "CMYK"}}, 1 << 2);
         Pass();
         FinishRunningJob();
-        for (int32_t pass = 0; pass < 4; ++pass)
-        {
-            for (const VhAppABXBatchProfiler::Job& job : batch->GetJobs())
-                while (job.sideThread && job.sideThread->IsRunning())
-                    std::this_thread::yield();
-            Pass();
-        }
+        PassUntilSideWorkEnds();
         VhSystem::SetLaunchFunction(launchBefore);
         EXPECT_EQ(launches, (std::vector<std::vector<std::string>>{{"xdg-open", report}}));
         EXPECT_EQ(LastRow(id), std::make_pair(row.row, -2));
@@ -1078,13 +1075,7 @@ TEST_F(VhAppABXBatchProfilerTest, AReportToAFolderThatCannotTakeItFailsAtOnceNam
             Queue("foldered.icc", 1, {{"SrcType", "RGB"}, {"DstType", "CMYK"}}, 1 << 2);
         Pass();
         FinishRunningJob();
-        for (int32_t pass = 0; pass < 4; ++pass)
-        {
-            for (const VhAppABXBatchProfiler::Job& job : batch->GetJobs())
-                while (job.sideThread && job.sideThread->IsRunning())
-                    std::this_thread::yield();
-            Pass();
-        }
+        PassUntilSideWorkEnds();
         if (row.refused)
         {
             const std::string why =

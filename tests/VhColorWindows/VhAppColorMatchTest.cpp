@@ -124,6 +124,14 @@ protected:
             if (VhTestStr(list.PeekAt(i).GetFileName()) == name) return i;
         return -1;
     }
+    // A new model in place of the fixture's, which reads the preferences as the window opens.
+    void OpenAgain()
+    {
+        model->Release();
+        model = new VhAppColorMatch();
+        handle = model->GetHandle();
+        model->Open();
+    }
     // Source photo.tif through sRGB into the FOGRA29 profile.
     fs::path ChooseSRGBToFogra(const std::string& name = "photo.tif")
     {
@@ -1077,10 +1085,7 @@ TEST_F(VhAppColorMatchTest, TheDestinationStartsWithTheLastUsedOrAPressNeverGrey
         prefs->SetString("AppColorMatch/SrcFile", VhString(image.c_str()));
         prefs->SetString("AppColorMatch/Profile2",
                          *row.lastUsed ? VhString((icc / row.lastUsed).c_str()) : VhString());
-        model->Release();
-        model = new VhAppColorMatch();
-        handle = model->GetHandle();
-        model->Open();
+        OpenAgain();
         EXPECT_EQ(destination(), row.expected);
     }
 
@@ -1090,10 +1095,7 @@ TEST_F(VhAppColorMatchTest, TheDestinationStartsWithTheLastUsedOrAPressNeverGrey
     Send(VhColorMatchDstFile, 0, (folder / "pressed.tif").string());
     Send(VhColorMatchStart);
     ASSERT_TRUE(fs::exists(folder / "pressed.tif"));
-    model->Release();
-    model = new VhAppColorMatch();
-    handle = model->GetHandle();
-    model->Open();
+    OpenAgain();
     EXPECT_EQ(destination(), "z_press.icc");
 }
 
