@@ -605,7 +605,7 @@ void VhAppColorMatch::RefuseSourceAsDestination(const VhFileSpec& destination) c
     if (destination.GetNativePath() != m_SourceFile.GetNativePath())
         text += " (" + ColorMatchTranslate("the same file as") + " " +
                 m_SourceFile.GetNativePath() + ")";
-    text += ". " + ColorMatchTranslate("Choose another destination, or the image is replaced.");
+    text += ". " + ColorMatchTranslate("Choose another file: its conversion would replace it.");
     VH_THROW_MSG(VhFileAccessErr, text.CStr());
 }
 

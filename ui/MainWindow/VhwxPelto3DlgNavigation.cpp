@@ -257,6 +257,15 @@ void VhwxPelto3Dlg::ShowInfo(const VhString& text, int32_t kind)
         m_InfoText = line;
         VhwxControlProxy(this, 10205).SetText(line);
     }
+    // The row may be too short for a text that names files with their folders, or cut it to its
+    // first line: the whole text is its tool tip.
+    if (wxWindow* info = FindWindow(10205))
+    {
+        if (text.IsEmpty())
+            info->UnsetToolTip();
+        else if (info->GetToolTipText() != VhToWxString(text))
+            info->SetToolTip(VhToWxString(text));
+    }
     auto* icon = dynamic_cast<wxStaticBitmap*>(FindWindow(10204));
     if (icon)
     {

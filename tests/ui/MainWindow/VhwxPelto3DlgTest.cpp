@@ -570,8 +570,8 @@ TEST_F(VhwxPelto3DlgTest, TheBatchOutcomeReachesTheInformationLineOnce)
 }
 
 // A text of many lines, such as a profile's decrypted settings, leaves the information line one
-// row high with its first line; the page keeps its place.
-TEST_F(VhwxPelto3DlgTest, TheInformationLineKeepsOneRowForATextOfManyLines)
+// row high with its first line; the page keeps its place, and the tool tip holds the whole text.
+TEST_F(VhwxPelto3DlgTest, TheInformationLineKeepsOneRowForATextOfManyLinesAndShowsItAllAsItsTip)
 {
     RecordingPelto3Dlg* frame = Make();
     frame->Show();
@@ -589,6 +589,10 @@ TEST_F(VhwxPelto3DlgTest, TheInformationLineKeepsOneRowForATextOfManyLines)
     EXPECT_EQ(std::string(frame->GetInfoText().CStr()), "FOGRA39L_MaxK.icc: ...");
     EXPECT_EQ(frame->FindWindow(10205)->GetSize().y, row);
     EXPECT_EQ(frame->GetPageBook()->GetRect(), page);
+    // The whole text stays readable as the line's tool tip; an empty line has none.
+    EXPECT_EQ(VhwxUtf8(frame->FindWindow(10205)->GetToolTipText()), settings);
+    frame->ShowInfo("", 0);
+    EXPECT_EQ(frame->FindWindow(10205)->GetToolTip(), nullptr);
 }
 
 TEST_F(VhwxPelto3DlgTest, TheEnginesGlobalsModelOpensTheDeveloperSettingsOverTheWindow)
