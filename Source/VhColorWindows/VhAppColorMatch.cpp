@@ -605,7 +605,7 @@ void VhAppColorMatch::RefuseSourceAsDestination(const VhFileSpec& destination) c
     if (destination.GetNativePath() != m_SourceFile.GetNativePath())
         text += " (" + ColorMatchTranslate("the same file as") + " " +
                 m_SourceFile.GetNativePath() + ")";
-    text += ". " + ColorMatchTranslate("Choose another file: its conversion would replace it.");
+    text += ". " + ColorMatchTranslate("Choose another file: the conversion would replace the image.");
     VH_THROW_MSG(VhFileAccessErr, text.CStr());
 }
 
