@@ -14,6 +14,7 @@
 
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
+#include <wx/utils.h>
 
 namespace
 {
@@ -252,6 +253,10 @@ void VhwxPelto3Dlg::ShowInfo(const VhString& text, int32_t kind)
     // and would push the status row over the page.
     VhString line = text;
     if (const int32_t end = text.Find("\n"); end >= 0) line = text.Left(end) + " ...";
+    // Files below the home folder are named from "~", so that a profile's and its report's
+    // folders both fit the row.
+    const VhString home = VhFromWxString(wxGetHomeDir());
+    if (home.Length() > 1) line = line.Replace(home + "/", "~/");
     if (line != m_InfoText)
     {
         m_InfoText = line;

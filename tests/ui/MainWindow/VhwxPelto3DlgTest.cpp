@@ -37,6 +37,7 @@
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/utils.h>
 #include <wx/weakref.h>
 
 #include <algorithm>
@@ -593,6 +594,14 @@ TEST_F(VhwxPelto3DlgTest, TheInformationLineKeepsOneRowForATextOfManyLinesAndSho
     EXPECT_EQ(VhwxUtf8(frame->FindWindow(10205)->GetToolTipText()), settings);
     frame->ShowInfo("", 0);
     EXPECT_EQ(frame->FindWindow(10205)->GetToolTip(), nullptr);
+    // Files below the home folder are named from "~" on the line, in full in the tip.
+    const std::string home = VhwxUtf8(wxGetHomeDir());
+    const std::string saved = "Saved: " + home + "/.local/share/icc/Press.icc, " + home +
+                              "/Documents/Pelto3/Reports/Press.pdf";
+    frame->ShowInfo(saved.c_str(), VhInformationMessage);
+    EXPECT_EQ(std::string(frame->GetInfoText().CStr()),
+              "Saved: ~/.local/share/icc/Press.icc, ~/Documents/Pelto3/Reports/Press.pdf");
+    EXPECT_EQ(VhwxUtf8(frame->FindWindow(10205)->GetToolTipText()), saved);
 }
 
 TEST_F(VhwxPelto3DlgTest, TheEnginesGlobalsModelOpensTheDeveloperSettingsOverTheWindow)
