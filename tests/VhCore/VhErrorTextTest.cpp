@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
 namespace
@@ -12,6 +13,15 @@ struct ErrorTextRow
     VhError error;
     const char* shown;
 };
+
+template <size_t N> void ExpectUserTexts(const ErrorTextRow (&rows)[N])
+{
+    for (const ErrorTextRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(std::string(VhErrorUserText(row.error).CStr()), row.shown);
+    }
+}
 } // namespace
 
 // A user reads the throw site's own message, never the name of a code, "Unknown" or a line.
@@ -38,11 +48,7 @@ TEST(VhErrorText, TheUserReadsTheMessageOrASentenceForItsCode)
          VhError(VhFormatErr, "MissingICCTag", "a.cpp", 1), "MissingICCTag"},
         {"no error", VhError(), ""},
     };
-    for (const ErrorTextRow& row : rows)
-    {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(std::string(VhErrorUserText(row.error).CStr()), row.shown);
-    }
+    ExpectUserTexts(rows);
 }
 
 // The file layer's errors in words: what could not be done to which file or folder, and the
@@ -81,9 +87,5 @@ TEST(VhErrorText, FileErrorsNameTheFileOrFolderAndTheReason)
          VhError(VhFileNotOpen, "FileNotOpen (errno=2)", nullptr, 0),
          "The file could not be opened (errno=2)"},
     };
-    for (const ErrorTextRow& row : rows)
-    {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(std::string(VhErrorUserText(row.error).CStr()), row.shown);
-    }
+    ExpectUserTexts(rows);
 }
