@@ -370,7 +370,7 @@ bool VhAppABXBatchProfiler::JobState(Job& job, int32_t& running, VhString& text,
         {
             progress = 1000;
             VhProfileListMgr::Instance()->SetDirty(true);
-            g_BatchLastOutcome = "{{SAVED}} " + job.profileSpec.GetNativePath();
+            NoteWritten(job, job.profileSpec);
         }
         job.profilerThread = nullptr;
         thread->Release();
@@ -569,9 +569,29 @@ void VhAppABXBatchProfiler::SideWork(Job& job, bool preview, VhString& text)
         const VhFileSpec written = preview ? VhPreviewProfileSpec(job.profileSpec)
                                            : (job.reportSpec = thread->GetReportSpec());
         text = preview ? "Preview profile saved." : "Saved report.";
-        g_BatchLastOutcome = "{{SAVED}} " + written.GetNativePath();
+        NoteWritten(job, written);
+        if (!preview && thread->OpensReport())
+        {
+            // A report that cannot be shown is told with its file, for the user to open by hand.
+            try
+            {
+                VhSystem::ShellOpen(job.reportSpec);
+            }
+            catch (const VhError& error)
+            {
+                text = VhTranslateText("[!]") + " " + VhErrorUserText(error);
+                g_BatchLastOutcome = text + " {{SAVED}} " + job.written;
+            }
+        }
     }
     EndSideThread(job);
+}
+
+void VhAppABXBatchProfiler::NoteWritten(Job& job, const VhFileSpec& file)
+{
+    if (!job.written.IsEmpty()) job.written += ", ";
+    job.written += file.GetNativePath();
+    g_BatchLastOutcome = "{{SAVED}} " + job.written;
 }
 
 VhString VhAppABXBatchProfiler::OpenResult(Job& job)

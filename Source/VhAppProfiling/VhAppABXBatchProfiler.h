@@ -42,6 +42,8 @@ public:
         // The thread making the job's report or preview profile.
         VhJobProcessingThread* sideThread = nullptr;
         VhFileSpec reportSpec;
+        // Every file the job wrote, with its folder, in the order written.
+        VhString written;
         int32_t profileFormat = 0;
         int32_t kind = 0;
         int32_t status = 0;
@@ -81,6 +83,8 @@ private:
     // The report or preview of a finished job, one pass at a time: starts its side thread, shows
     // it working, then takes its outcome.
     static void SideWork(Job& job, bool preview, VhString& text);
+    // The file joins the job's written ones, all of which the status line names.
+    static void NoteWritten(Job& job, const VhFileSpec& file);
     // Carries out the first open request of a finished job; the row's text, or empty.
     VhString OpenResult(Job& job);
     static VhFileSpec ReportSpecOf(const Job& job);

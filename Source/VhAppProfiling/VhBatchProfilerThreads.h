@@ -61,6 +61,8 @@ public:
     void Setup(const VhFileSpec& profileSpec, int32_t flags);
     void SetReportSpec(const VhFileSpec& reportSpec);
     VhFileSpec GetReportSpec() const;
+    // The written report is to be opened: the dispatching thread's step once this one ended.
+    bool OpensReport() const { return (m_Flags & OpenReport) != 0; }
 
     void Run() override;
 

@@ -25,6 +25,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -125,6 +126,29 @@ VhString ColorMatchInkText(double source, double destination)
     return VhString::Format("InkSave = %.0f%%", -saving);
 }
 
+bool ColorMatchIsCMYKPrinter(const VhFileSpec& profile)
+{
+    VhICCHeader header;
+    return ColorMatchHeader(profile, header) && header.deviceClass == VhICCClassPrinter &&
+           VhColorType(header.colorSpace) == VhColorTypeCMYK;
+}
+
+bool ColorMatchIsCMYK(const VhFileSpec& profile)
+{
+    VhICCHeader header;
+    return ColorMatchHeader(profile, header) && VhColorType(header.colorSpace) == VhColorTypeCMYK;
+}
+
+// Opens the image far enough for its header: its colour type and embedded profile. The caller
+// closes a reader that streams.
+void ColorMatchOpenHeader(VhPixMap& image, const VhFileSpec& spec)
+{
+    if (image.CanStream())
+        image.OpenRead(spec);
+    else
+        image.Read(spec, nullptr);
+}
+
 // Opens the source for reading strip by strip when it is converted and both images can be
 // streamed, so that neither is ever held whole, and says so; otherwise reads it whole.
 bool ColorMatchOpenSource(VhPixMap& source, const VhPixMap& destination, const VhFileSpec& spec,
@@ -182,14 +206,9 @@ void VhAppColorMatch::ReadSettings()
         m_Intent = prefs->GetLong("AppColorMatch/Rendering", m_Intent);
         SelectSourceProfile(
             ColorMatchFindPath(m_SourceList, prefs->GetString("AppColorMatch/Profile1", "")));
-        int32_t destination =
-            ColorMatchFindPath(m_DestinationList, prefs->GetString("AppColorMatch/Profile2", ""));
-        if (!ColorMatchInside(m_DestinationList, destination)) destination = 0;
-        if (ColorMatchInside(m_DestinationList, destination) &&
-            m_DestinationList.IsSeparator(destination))
-            ++destination;
-        m_DestinationIndex = destination;
-        if (!m_Link) UpdateOutputKinds();
+        m_LastDestination = prefs->GetString("AppColorMatch/Profile2", "");
+        m_DestinationIndex = 0;
+        SelectImageDestination();
         m_Options = prefs->GetLong("AppColorMatch/Options", m_Options);
     }
     catch (const VhError&)
@@ -241,11 +260,7 @@ void VhAppColorMatch::BuildProfileLists()
         {
             VhObjectPtr<VhPixMap> image(VhPixMap::CreateForFile(m_SourceFile), true);
             if (!image.Get()) VH_THROW_MSG(VhFormatErr, "No image reader for the source file");
-            // The embedded profile and the colour type are in the header of a file that streams.
-            if (image->CanStream())
-                image->OpenRead(m_SourceFile);
-            else
-                image->Read(m_SourceFile, nullptr);
+            ColorMatchOpenHeader(*image, m_SourceFile);
             m_EmbeddedSpace = 0;
             if (VhICCProfile* embedded = image->GetProfile(true))
             {
@@ -349,6 +364,40 @@ void VhAppColorMatch::SelectSourceProfile(int32_t index)
     }
     else
         m_Link = false;
+}
+
+bool VhAppColorMatch::IsGreyFor(const VhFileSpec& profile, bool colourImage) const
+{
+    VhICCHeader header;
+    return colourImage && ColorMatchHeader(profile, header) &&
+           VhColorType(header.colorSpace) == VhColorTypeGray;
+}
+
+void VhAppColorMatch::SelectImageDestination()
+{
+    const VhProfileList& list = m_DestinationList;
+    // Without an image the press is the destination as well.
+    const bool colour = m_ImageType != VhColorTypeGray || !m_SourceFile.HasFileName();
+    const auto fits = [&](int32_t i)
+    {
+        return i > 0 && ColorMatchInside(list, i) && !list.IsSeparator(i) &&
+               !IsGreyFor(list.PeekAt(i), colour);
+    };
+    int32_t chosen = fits(m_DestinationIndex) ? m_DestinationIndex : -1;
+    if (chosen < 0 && !m_LastDestination.IsEmpty())
+    {
+        const int32_t last = ColorMatchFindPath(list, m_LastDestination);
+        if (fits(last)) chosen = last;
+    }
+    const std::function<bool(int32_t)> rules[] = {
+        [&](int32_t i) { return fits(i) && ColorMatchIsCMYKPrinter(list.PeekAt(i)); },
+        [&](int32_t i) { return fits(i) && ColorMatchIsCMYK(list.PeekAt(i)); },
+        fits,
+    };
+    for (const auto& rule : rules)
+        for (int32_t i = 0; chosen < 0 && i < list.GetCount(); ++i)
+            if (rule(i)) chosen = i;
+    SelectDestinationProfile(chosen < 0 ? 0 : chosen);
 }
 
 void VhAppColorMatch::SelectDestinationProfile(int32_t index)
@@ -461,10 +510,18 @@ void VhAppColorMatch::SetSourceFile(const VhFileSpec& image)
             ("\"" + image.GetFileName() +
              "\" is no image this window converts: it reads TIFF, JPEG and Photoshop files")
                 .CStr());
+    if (VhSystem::FileExists(image))
+    {
+        // A file its reader refuses is not taken: the reader says why, and the image before it
+        // stays the source.
+        ColorMatchOpenHeader(*reader, image);
+        if (reader->CanStream()) reader->CloseRead();
+    }
     m_SourceFile = image;
     m_DestinationFile = MakeDestinationSpec(m_SourceFile);
     BuildProfileLists();
     SelectImageProfile();
+    SelectImageDestination();
     SendProfileLists();
     UpdatePreview();
     SendStatus(VhString(""));
@@ -540,8 +597,22 @@ void VhAppColorMatch::CopyPreview(const VhString& request)
     VhCopyPreviewRegion(*m_Preview, x0, y0, x1, y1, reinterpret_cast<uint8_t*>(address), size);
 }
 
+void VhAppColorMatch::RefuseSourceAsDestination(const VhFileSpec& destination) const
+{
+    if (!VhSystem::IsSameFile(destination, m_SourceFile)) return;
+    VhString text = ColorMatchTranslate("The destination file is the image being converted:") +
+                    " " + destination.GetNativePath();
+    if (destination.GetNativePath() != m_SourceFile.GetNativePath())
+        text += " (" + ColorMatchTranslate("the same file as") + " " +
+                m_SourceFile.GetNativePath() + ")";
+    text += ". " + ColorMatchTranslate("Choose another file: the conversion would replace the image.");
+    VH_THROW_MSG(VhFileAccessErr, text.CStr());
+}
+
 void VhAppColorMatch::ConvertImage()
 {
+    // Before anything is read or written: the image would be replaced by its own conversion.
+    RefuseSourceAsDestination(m_DestinationFile);
     m_Progress.SetCancel(false);
     m_Progress.SetProgress(0);
     try
@@ -654,9 +725,14 @@ void VhAppColorMatch::ConvertImage()
         m_Progress.SetProgress(1);
         SetCommandState(VhColorMatchStop, false);
         SetCommandState(VhColorMatchStart, true);
-        const VhString status =
-            ColorMatchTranslate("The image was converted successfully.") + " " + inkText;
-        if (!status.IsEmpty()) SendStatus(status);
+        // The next image starts with this destination, in this run and the next.
+        if (!m_Link && count > 0) m_LastDestination = chain[count - 1].GetPath();
+        SaveSettings();
+        // The file written is named with its folder, so that the user finds it.
+        VhString status = ColorMatchTranslate("The image was converted successfully.") + " " +
+                          ColorMatchTranslate("Saved:") + " " + m_DestinationFile.GetNativePath();
+        if (!inkText.IsEmpty()) status += " " + inkText;
+        SendStatus(status);
     }
     catch (...)
     {
@@ -694,13 +770,16 @@ void VhAppColorMatch::ChooseDestination(const VhString& path)
         for (const int32_t kind : kinds)
         {
             if (!filters.IsEmpty()) filters += "|";
-            filters += ColorMatchTranslate(kind == kColorMatchKindJPEG ? "JPEG Files (*.jpg)|*.jpg"
-                                           : kind == kColorMatchKindTIFF
-                                               ? "TIFF Files (*.tif)|*.tif"
-                                               : "PSD Files (*.psd)|*.psd");
+            filters +=
+                ColorMatchTranslate(kind == kColorMatchKindJPEG   ? "JPEG Files (*.jpg)|*.jpg"
+                                    : kind == kColorMatchKindTIFF ? "TIFF Files (*.tif)|*.tif"
+                                                                  : "PSD Files (*.psd)|*.psd");
         }
+        // The dialog opens in the destination's folder: beside the image, or where the file
+        // chosen last went.
         const VhString text = ColorMatchTranslate("Select a destination file") + "\t" +
-                              m_DestinationFile.GetFileName() + "\t" + filters;
+                              m_DestinationFile.GetFileName() + "\t" + filters + "\t" +
+                              m_DestinationFile.GetDirectory();
         VhObjectPtr<VhMessageCollector> collector(new VhMessageCollector(), true);
         SendToUI(VhCommMessage(VhSelectSaveFile, 0, collector->GetHandle(), text, 0));
         if (collector->GetCount() > 0 && collector->GetMessage(0).GetValue1() >= 1)
@@ -709,7 +788,13 @@ void VhAppColorMatch::ChooseDestination(const VhString& path)
             start = true;
         }
     }
-    if (!chosen.IsEmpty()) m_DestinationFile = VhFileSpec(chosen);
+    if (!chosen.IsEmpty())
+    {
+        const VhFileSpec destination(chosen);
+        // Said as soon as the file is picked; the destination before it stays.
+        RefuseSourceAsDestination(destination);
+        m_DestinationFile = destination;
+    }
     if (start)
     {
         SendStatus(VhString(""));
@@ -734,8 +819,20 @@ int32_t VhAppColorMatch::HandleMessage(const VhCommMessage& message)
         try
         {
             VhProfileListMgr::Instance()->SetDirty(true);
+            // The destination chosen stays chosen where the new list holds it.
+            const VhString chosen = ColorMatchInside(m_DestinationList, m_DestinationIndex)
+                                        ? m_DestinationList.PeekAt(m_DestinationIndex).GetPath()
+                                        : VhString();
             m_DestinationList.RemoveAll();
             BuildProfileLists();
+            const int32_t again = ColorMatchFindPath(m_DestinationList, chosen);
+            if (again > 0)
+                SelectDestinationProfile(again);
+            else
+            {
+                m_DestinationIndex = 0;
+                SelectImageDestination();
+            }
             SendProfileLists();
             UpdatePreview();
         }

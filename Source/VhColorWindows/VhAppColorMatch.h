@@ -34,6 +34,10 @@ public:
     // Adobe RGB; the list's choice stands when no such profile is installed.
     void SelectImageProfile();
     void SelectDestinationProfile(int32_t index);
+    // The destination a new image starts with: the one in use or last used for a conversion,
+    // unless it is a grey profile for a colour image; else the first CMYK printer profile, the
+    // first CMYK profile, the first that is not grey (any first one for a grey image).
+    void SelectImageDestination();
     // The entry of that path, else the first that is no separator (the list size when none).
     static int32_t FindProfileIndex(const VhProfileList& list, const VhFileSpec& file);
     void UpdateOutputKinds();
@@ -44,6 +48,9 @@ public:
     void ResetProgress();
     void ConvertImage();
     void ChooseDestination(const VhString& path);
+    // VhFileAccessErr when the file is the source image itself, by any path or link: the
+    // conversion would replace the image it reads.
+    void RefuseSourceAsDestination(const VhFileSpec& destination) const;
     // The image becomes the source; a file of no image kind the window reads is refused with the
     // reason, and the source before it stays. A path without a file clears the source.
     void SetSourceFile(const VhFileSpec& image);
@@ -66,6 +73,7 @@ private:
     void SendStatus(const VhString& text);
     void SetCommandState(int32_t command, bool enabled);
     void CopyPreview(const VhString& request);
+    bool IsGreyFor(const VhFileSpec& profile, bool colourImage) const;
 
     VhFileSpec m_SourceFile;
     VhFileSpec m_DestinationFile;
@@ -85,6 +93,8 @@ private:
     uint32_t m_EmbeddedSpace = 0;
     uint8_t m_EmbeddedID[16] = {};
     uint32_t m_OutputKinds = 0;
+    // The destination profile of the last conversion, or the one the settings kept.
+    VhString m_LastDestination;
     VhObjectPtr<VhPixMap> m_Preview;
 };
 

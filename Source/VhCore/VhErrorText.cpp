@@ -1,6 +1,10 @@
 #include "VhErrorText.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <system_error>
 
 namespace
 {
@@ -75,12 +79,59 @@ const ErrorSentence* SentenceOf(int32_t code)
         if (entry.code == code) return &entry;
     return nullptr;
 }
+
+// The system's reason for an error number, as a clause: "permission denied".
+std::string ReasonOf(int number)
+{
+    std::string reason = std::generic_category().message(number);
+    if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] = char(reason[0] + 32);
+    return reason;
+}
+
+// The file layer's texts, "FileNotOpen (for writing, errno=13): /a/b.tif", in words: what could
+// not be done to which file or folder, and the system's reason. Empty for any other text.
+VhString FileErrorWords(int32_t code, const char* text)
+{
+    const char* names[] = {"FileNotOpen (", "FileWriteFailed (", "FileReadFailed ("};
+    const char* rest = nullptr;
+    for (const char* name : names)
+        if (std::strncmp(text, name, std::strlen(name)) == 0) rest = text + std::strlen(name);
+    if (!rest) return VhString();
+    const char* number = std::strstr(rest, "errno=");
+    const char* path = number ? std::strstr(number, "): ") : nullptr;
+    if (!path) return VhString();
+    const std::string step(rest, size_t(number - rest));
+    const std::string reason = ReasonOf(std::atoi(number + 6));
+    const std::string file(path + 3);
+    const size_t slash = file.rfind('/');
+    std::string words;
+    if (step == "in folder, " && slash != std::string::npos)
+    {
+        const std::string folder = slash == 0 ? "/" : file.substr(0, slash);
+        words =
+            "Cannot write \"" + file.substr(slash + 1) + "\" into the folder " + folder + ": " +
+            (std::atoi(number + 6) == ENOENT ? std::string("the folder does not exist") : reason);
+    }
+    else if (step == "for reading, ")
+        words = "Cannot open the file " + file + ": " + reason;
+    else if (code == VhFileNotOpen)
+        words = "Cannot write the file " + file + ": " + reason;
+    else if (step == "rename, ")
+        words = "Cannot put the new file in place of " + file + ": " + reason;
+    else if (code == VhFileReadFailed)
+        words = "Reading the file " + file + " failed: " + reason;
+    else
+        words = "Writing the file " + file + " failed: " + reason;
+    return VhString(words.c_str());
+}
 } // namespace
 
 VhString VhErrorUserText(const VhError& error)
 {
     if (error.GetCode() == VhNoError) return VhString();
     const char* text = error.GetText();
+    const VhString file = FileErrorWords(error.GetCode(), text);
+    if (!file.IsEmpty()) return file;
     const ErrorSentence* entry = SentenceOf(error.GetCode());
     // A throw without a text of its own is stored as "Unknown"; a bare throw names its code, with
     // or without the prefix, and some throw sites begin their message with that name.

@@ -164,24 +164,30 @@ VhPixMapTiff::~VhPixMapTiff()
     Abandon();
 }
 
-int VhPixMapTiff::ErrorHandler(TIFF*, void* user, const char* module, const char* format,
+// The name of the library's function that failed says nothing to a user and is left out.
+int VhPixMapTiff::ErrorHandler(TIFF*, void* user, const char*, const char* format,
                                va_list arguments)
 {
     auto* self = static_cast<VhPixMapTiff*>(user);
     char message[1024];
     std::vsnprintf(message, sizeof message, format, arguments);
     self->m_LastErrorCode = VhIOErr;
-    self->m_LastErrorText = VhString::Format("%s: %s", module ? module : "libtiff", message);
+    self->m_LastErrorText = VhString(message);
     return 1;
 }
 
-void VhPixMapTiff::ThrowLastError()
+void VhPixMapTiff::ThrowLastError(const VhString& what)
 {
     if (m_LastErrorCode == 0) return;
     const int32_t code = m_LastErrorCode;
-    const VhString text = m_LastErrorText;
+    const VhString detail = m_LastErrorText;
     m_LastErrorCode = 0;
     m_LastErrorText = VhString();
+    VhString text = what;
+    if (text.IsEmpty())
+        text = m_Save ? VhString::Format("The TIFF file %s could not be written", m_SavePath.CStr())
+                      : VhString::Format("The TIFF file %s could not be read", m_ReadPath.CStr());
+    text += " (TIFF library: " + detail + ")";
     throw VhError(code, text.CStr(), __FILE__, __LINE__);
 }
 
@@ -304,6 +310,7 @@ void VhPixMapTiff::OpenRead(const VhFileSpec& spec)
     m_LastErrorCode = 0;
     m_InkNames.RemoveAll();
     const VhString path = spec.GetNativePath();
+    m_ReadPath = path;
     // A file that cannot be opened at all is told apart from one the library refuses.
     if (access(path.CStr(), R_OK) != 0) ThrowRead(VhFileNotOpen, "cannot open the TIFF file", spec);
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
@@ -316,7 +323,8 @@ void VhPixMapTiff::OpenRead(const VhFileSpec& spec)
     if (!file)
     {
         Reset();
-        ThrowLastError();
+        ThrowLastError(
+            VhString::Format("%s is not a TIFF image this program can read", path.CStr()));
         ThrowRead(VhFileNotOpen, "cannot open the TIFF file", spec);
     }
     m_Tiff = file;

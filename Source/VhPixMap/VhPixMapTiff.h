@@ -70,8 +70,10 @@ private:
     void Decode(uint8_t* buffer, uint64_t pixels, int32_t bytesPerSample);
     void Encode(uint8_t* buffer, uint64_t pixels, int32_t bytesPerSample);
     void ConvertStore(bool encode);
-    // Throws the error the library reported for this image, if any, and forgets it.
-    void ThrowLastError();
+    // Throws the error the library reported for this image, if any, and forgets it: what went
+    // wrong in the program's words (by default that the file could not be read or written), the
+    // library's own text after it.
+    void ThrowLastError(const VhString& what = VhString());
     // Closes the file without looking back: nothing throws and a write in progress is dropped.
     void Abandon();
     tiff* RequireFile() const;
@@ -92,6 +94,8 @@ private:
     VhString m_LastErrorText;
     std::unique_ptr<VhSafeSave> m_Save;
     VhString m_SavePath;
+    // The file being read, as its errors name it.
+    VhString m_ReadPath;
 };
 
 // Registers "PixMapTiff" under "VhPixMap"; nothing for a null callback.

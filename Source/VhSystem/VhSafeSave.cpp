@@ -137,8 +137,9 @@ int VhSafeSave::TryOpen(const VhString& target)
 
 void VhSafeSave::Open(const VhString& target, const VhString& shownPath)
 {
+    // The new file is made in the target's folder, so a refusal here is the folder's.
     if (const int error = TryOpen(target))
-        ThrowFileError(VhFileNotOpen, "FileNotOpen (for writing", error, shownPath);
+        ThrowFileError(VhFileNotOpen, "FileNotOpen (in folder", error, shownPath);
 }
 
 int VhSafeSave::TryWrite(const void* data, size_t size)

@@ -10,7 +10,8 @@
 // left behind goes with the next save of the same file.
 //
 // The Try... calls return 0 or an errno value, for callers with error texts of their own; the
-// others throw VhError with "FileNotOpen (for writing, errno=N): path" or
+// others throw VhError with "FileNotOpen (for writing, errno=N): path" (a target that may not be
+// replaced), "FileNotOpen (in folder, errno=N): path" (a folder that takes no new file) or
 // "FileWriteFailed (<step>, errno=N): path", naming the path the caller shows.
 class VhSafeSave
 {

@@ -55,6 +55,8 @@ public:
     static void CreateDirectoryTree(const VhFileSpec& folder);
     static void RemoveDirectory(const VhFileSpec& folder);
     static bool FileExists(const VhFileSpec& spec);
+    // Both name one existing file, whatever links lead to it: the same device and inode.
+    static bool IsSameFile(const VhFileSpec& a, const VhFileSpec& b);
     // Defined with the files: opens for writing and removes a file that the test created.
     static bool CanWriteFile(const VhFileSpec& spec);
     // A file without write permission for its owner counts as locked.
@@ -84,6 +86,8 @@ public:
     static void UninstallColorProfile(const VhFileSpec& spec);
 
     // Shell and clipboard.
+    // Opens the file or folder with the desktop's application for it; a failure, also the
+    // opener's finding no application, is a VhError whose text ends with " File: " and the path.
     static void ShellOpen(const VhFileSpec& spec);
     // Opens http, https, mailto and file URLs and existing files; anything else is refused.
     static void OpenDocument(const VhString& text);
@@ -105,7 +109,9 @@ public:
     // Replaces the logged beep: kind 1 is 250 Hz for 250 ms, any other 2150 Hz for 50 ms.
     using BeepFunction = std::function<void(int32_t kind)>;
     using KeyStateFunction = std::function<bool(int32_t key)>;
-    // Starts a program from an argument vector without waiting; returns 0 or an errno value.
+    // Starts a program from an argument vector without waiting; returns 0 or an errno value. For
+    // the desktop's opener of ShellOpen, minus its exit status tells that it could not open the
+    // file (3: no application for it).
     using LaunchFunction = std::function<int(const std::vector<std::string>& arguments)>;
     static SleepFunction SetSleepFunction(SleepFunction function);
     static KeepAwakeFunction SetKeepAwakeFunction(KeepAwakeFunction function);

@@ -273,6 +273,16 @@ bool VhSystem::FileExists(const VhFileSpec& spec)
     return file;
 }
 
+bool VhSystem::IsSameFile(const VhFileSpec& a, const VhFileSpec& b)
+{
+    if (!a.HasFileName() || !b.HasFileName()) return false;
+    struct stat first = {};
+    struct stat second = {};
+    return stat(a.GetNativePath().CStr(), &first) == 0 &&
+           stat(b.GetNativePath().CStr(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
 bool VhSystem::IsFileLocked(const VhFileSpec& spec)
 {
     const std::string path = VhStd(spec.GetNativePath());
@@ -413,12 +423,8 @@ void VhSystem::InstallColorProfile(const VhFileSpec& spec)
         return;
     }
     const std::string target = folder + "/" + VhStd(spec.GetFileName());
-    struct stat a = {};
-    struct stat b = {};
     // A profile written straight into the folder is installed already.
-    if (stat(source.c_str(), &a) == 0 && stat(target.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-        a.st_ino == b.st_ino)
-        return;
+    if (IsSameFile(spec, VhFileSpec(VhFromStd(target)))) return;
     if (const int error = VhCopyFileAtomic(source, target, false))
         VhDebugPrintf(0, "InstallColorProfile failed with %d: \"%s\"", error, source.c_str());
 }

@@ -6,8 +6,11 @@
 #include "VhSystemInternal.h"
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <spawn.h>
 #include <strings.h>
@@ -23,8 +26,23 @@ namespace
 std::mutex g_LaunchMutex;
 VhSystem::LaunchFunction g_Launch;
 
-// Starts the program without a shell and reaps it in the background, so no zombie is left.
-int SpawnDetached(const std::vector<std::string>& arguments)
+// How long an opener is given to say that it cannot open a file. One that finds no application
+// ends within a fraction of a second; one that found it may stay until the application ends.
+constexpr std::chrono::milliseconds kOpenerVerdict(2000);
+
+// The end of a started program, told by the thread that reaps it.
+struct ProgramEnd
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    int status = 0;
+};
+
+// Starts the program without a shell and reaps it in the background, so no zombie is left; the
+// end, when asked for, is told there.
+int SpawnDetached(const std::vector<std::string>& arguments,
+                  std::shared_ptr<ProgramEnd> end = nullptr)
 {
     if (arguments.empty()) return EINVAL;
     std::vector<char*> argv;
@@ -35,25 +53,54 @@ int SpawnDetached(const std::vector<std::string>& arguments)
     const int error = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
     if (error != 0) return error;
     std::thread(
-        [pid]
+        [pid, end]
         {
             int status = 0;
             while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
             {
             }
+            if (!end) return;
+            std::lock_guard<std::mutex> lock(end->mutex);
+            end->done = true;
+            end->status = status;
+            end->ended.notify_all();
         })
         .detach();
     return 0;
 }
 
+VhSystem::LaunchFunction InstalledLaunch()
+{
+    std::lock_guard<std::mutex> lock(g_LaunchMutex);
+    return g_Launch;
+}
+
 int Launch(const std::vector<std::string>& arguments)
 {
-    VhSystem::LaunchFunction launch;
-    {
-        std::lock_guard<std::mutex> lock(g_LaunchMutex);
-        launch = g_Launch;
-    }
+    const VhSystem::LaunchFunction launch = InstalledLaunch();
     return launch ? launch(arguments) : SpawnDetached(arguments);
+}
+
+// Starts the desktop's opener on a file or address and waits a moment for its verdict: 0 when it
+// is showing it, an errno value when it could not be started, minus its exit status when it ended
+// at once with a failure (xdg-open: 2 no such file, 3 no application, 4 the application failed).
+int LaunchOpener(const std::vector<std::string>& arguments)
+{
+    if (const VhSystem::LaunchFunction launch = InstalledLaunch()) return launch(arguments);
+    auto end = std::make_shared<ProgramEnd>();
+    if (const int error = SpawnDetached(arguments, end)) return error;
+    std::unique_lock<std::mutex> lock(end->mutex);
+    if (!end->ended.wait_for(lock, kOpenerVerdict, [&] { return end->done; })) return 0;
+    if (WIFEXITED(end->status)) return -WEXITSTATUS(end->status);
+    return -4;
+}
+
+// The system's reason, and the file, so that the user can open it by hand.
+[[noreturn]] void ThrowOpenFailure(int32_t code, const char* reason, const std::string& path)
+{
+    const std::string text =
+        path.empty() ? std::string(reason) : std::string(reason) + " File: " + path;
+    VH_THROW_MSG(code, text.c_str());
 }
 
 bool StartsWithNoCase(const std::string& text, const char* prefix)
@@ -103,29 +150,41 @@ void VhSystem::ShellOpen(const VhFileSpec& spec)
     {
         const int error = path.empty() ? ENOENT : errno;
         if (error == EACCES)
-            VH_THROW_MSG(VhFileAccessErr,
-                         "The operating system denied access to the specified file.");
+            ThrowOpenFailure(VhFileAccessErr,
+                             "The operating system denied access to the specified file.", path);
         const std::string folder = VhStd(spec.GetDirectory());
         if (!folder.empty() && stat(folder.c_str(), &st) != 0)
-            VH_THROW_MSG(VhFileNotOpen, "The specified path was not found.");
-        VH_THROW_MSG(VhFileNotOpen, "The specified file was not found.");
+            ThrowOpenFailure(VhFileNotOpen, "The specified path was not found.", path);
+        ThrowOpenFailure(VhFileNotOpen, "The specified file was not found.", path);
     }
     const std::string absolute = VhAbsolutePath(path);
-    if (absolute.empty()) VH_THROW_MSG(VhFileNotOpen, "The specified path was not found.");
-    switch (Launch({"xdg-open", absolute}))
+    if (absolute.empty())
+        ThrowOpenFailure(VhFileNotOpen, "The specified path was not found.", path);
+    switch (LaunchOpener({"xdg-open", absolute}))
     {
     case 0:
         return;
     case ENOENT:
-        VH_THROW_MSG(VhSystemError,
-                     "There is no application associated with the given file name extension.");
+    case -3:
+        ThrowOpenFailure(VhSystemError,
+                         "There is no application associated with the given file name extension.",
+                         absolute);
+    case -2:
+        ThrowOpenFailure(VhFileNotOpen, "The specified file was not found.", absolute);
     case ENOMEM:
-        VH_THROW_MSG(VhSystemError, "There was not enough memory to complete the operation.");
+        ThrowOpenFailure(VhSystemError, "There was not enough memory to complete the operation.",
+                         absolute);
     case EACCES:
     case EPERM:
-        VH_THROW_MSG(VhFileAccessErr, "The operating system denied access to the specified file.");
+        ThrowOpenFailure(VhFileAccessErr,
+                         "The operating system denied access to the specified file.", absolute);
+    case -1:
+    case -4:
+        ThrowOpenFailure(VhSystemError, "The file name association is incomplete or invalid.",
+                         absolute);
     default:
-        VH_THROW_MSG(VhSystemError, "The operating system is out of memory or resources.");
+        ThrowOpenFailure(VhSystemError, "The operating system is out of memory or resources.",
+                         absolute);
     }
 }
 

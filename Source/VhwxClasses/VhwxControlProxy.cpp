@@ -4,6 +4,7 @@
 #include "VhStringTools.h"
 #include "VhwxComboBox.h"
 #include "VhwxCustomButton.h"
+#include "VhwxLayout.h"
 #include "VhwxUtils.h"
 
 #include <wx/bookctrl.h>
@@ -708,11 +709,11 @@ void VhwxControlProxy::Layout(int level)
     wxSizer* sizer = m_Plain ? m_Plain->GetContainingSizer() : m_Sizer;
     if (!sizer) return;
     if (level == 0)
-        sizer->Layout();
+        VhLayoutAgain(sizer);
     else if (level == 1)
     {
         wxWindow* window = sizer->GetContainingWindow();
-        if (window && window->GetSizer()) window->GetSizer()->Layout();
+        if (window && window->GetSizer()) VhLayoutAgain(window->GetSizer());
     }
 }
 

@@ -6,6 +6,7 @@
 #include <wx/bookctrl.h>
 #include <wx/control.h>
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
@@ -57,6 +58,15 @@ wxPanel* VhLayoutAddScrolledPage(wxBookCtrlBase* book, const wxString& text,
     builder(page, false, true);
     book->AddPage(page, text, false);
     return page;
+}
+
+void VhLayoutAgain(wxSizer* sizer)
+{
+    if (!sizer) return;
+    if (auto* scrolled = dynamic_cast<wxScrolledWindow*>(sizer->GetContainingWindow()))
+        scrolled->Layout();
+    else
+        sizer->Layout();
 }
 
 namespace

@@ -47,6 +47,11 @@ wxPanel* VhLayoutAddPage(wxBookCtrlBase* book, const wxString& text, VhLayoutBui
 wxPanel* VhLayoutAddScrolledPage(wxBookCtrlBase* book, const wxString& text,
                                  VhLayoutBuilder builder);
 
+// Lays a sizer out again where it stands now. Inside a window that scrolls, a sizer keeps the
+// place the window's last layout gave it, which the scrolling since has left; the window's own
+// layout puts its content where it now is.
+void VhLayoutAgain(wxSizer* sizer);
+
 // Every notebook and splitter below the window keeps at least the size its largest page or its
 // panes need, not only the size its layout gave it, so that nothing in them is cut; inner ones
 // first.

@@ -4,12 +4,14 @@
 #include "VhLanguage.h"
 #include "VhMonitorList.h"
 #include "VhRefArray.h"
+#include "VhSystem.h"
 #include "VhwxLongMessageDialog.h"
 
 #include <wx/accel.h>
 #include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/dirdlg.h>
+#include <wx/utils.h>
 #include <wx/fontenum.h>
 #include <wx/gbsizer.h>
 #include <wx/graphics.h>
@@ -24,6 +26,9 @@ namespace
 {
 bool g_Yielding = false;
 VhFileDialogReader g_FileDialogReader;
+// The folder of the last file chosen in a file dialog, where the next one without a folder of
+// its own opens.
+VhString g_LastDialogFolder;
 VhDirDialogReader g_DirDialogReader;
 
 // Host-order UTF-16 units (from the engine's lenient decoder) to a toolkit string.
@@ -420,12 +425,31 @@ VhFileDialogDescription VhParseFileDialogDescription(const VhString& description
     return result;
 }
 
+VhString VhFileDialogFolderOf(const VhString& lastFile)
+{
+    VhFileSpec file;
+    file.SetPath(lastFile);
+    for (const VhString& folder :
+         {lastFile.IsEmpty() ? VhString() : file.GetDirectory(), g_LastDialogFolder,
+          VhSystem::GetSpecialFolder(VhFolderKindDocuments), VhFromWxString(wxGetHomeDir())})
+    {
+        VhFileSpec spec;
+        spec.SetPath(folder);
+        if (!folder.IsEmpty() && DirExists(spec)) return folder;
+    }
+    return VhString();
+}
+
 wxFileDialog* VhCreateFileDialog(wxWindow* parent, const VhString& description, long style)
 {
     const VhFileDialogDescription parsed = VhParseFileDialogDescription(description);
+    // Without a folder the toolkit opens the program's working folder, which means nothing to
+    // the user.
+    const wxString folder =
+        parsed.folder.IsEmpty() ? VhToWxString(VhFileDialogFolderOf(VhString())) : parsed.folder;
     auto* dialog =
-        new wxFileDialog(parent, parsed.message, parsed.folder, parsed.fileName, parsed.wildcard,
-                         style, wxDefaultPosition, wxDefaultSize, "filedlg");
+        new wxFileDialog(parent, parsed.message, folder, parsed.fileName, parsed.wildcard, style,
+                         wxDefaultPosition, wxDefaultSize, "filedlg");
     if (parsed.filterIndex >= 0) dialog->SetFilterIndex(parsed.filterIndex);
     return dialog;
 }
@@ -446,7 +470,15 @@ VhFileDialogReader VhSetFileDialogReader(VhFileDialogReader reader)
 
 VhFileDialogChoice VhReadFileDialogChoice(wxFileDialog& dialog)
 {
-    return g_FileDialogReader ? g_FileDialogReader(dialog) : ReadChoice(dialog);
+    VhFileDialogChoice choice =
+        g_FileDialogReader ? g_FileDialogReader(dialog) : ReadChoice(dialog);
+    if (!choice.paths.IsEmpty())
+    {
+        VhFileSpec chosen;
+        chosen.SetPath(VhPathFromWxString(choice.paths[0]));
+        g_LastDialogFolder = chosen.GetDirectory();
+    }
+    return choice;
 }
 
 VhString VhShowFileDialogForPath(wxFileDialog& dialog)

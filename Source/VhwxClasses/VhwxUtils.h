@@ -123,8 +123,13 @@ struct VhFileDialogDescription
     int filterIndex = -1;
 };
 VhFileDialogDescription VhParseFileDialogDescription(const VhString& description);
-// A new file dialog (the caller shows and deletes it) named "filedlg".
+// A new file dialog (the caller shows and deletes it) named "filedlg". A description without a
+// folder opens it in VhFileDialogFolderOf(no file).
 wxFileDialog* VhCreateFileDialog(wxWindow* parent, const VhString& description, long style);
+// The folder a file dialog opens in: the folder of the file the page used last while that folder
+// exists, else the folder of the last file chosen in any file dialog of the program, else the
+// user's documents folder (the home folder where there is none).
+VhString VhFileDialogFolderOf(const VhString& lastFile);
 wxFileDialog* VhCreateOpenSaveDialog(bool save, const VhString& description, wxWindow* parent);
 
 // The choice of a file dialog that ended with OK: the chosen paths and the filter index.

@@ -181,6 +181,19 @@ protected:
             std::this_thread::yield();
     }
 
+    // A few passes, each after the side threads running have ended: a finished job's report or
+    // preview is made and taken.
+    void PassUntilSideWorkEnds()
+    {
+        for (int32_t pass = 0; pass < 4; ++pass)
+        {
+            for (const VhAppABXBatchProfiler::Job& job : batch->GetJobs())
+                while (job.sideThread && job.sideThread->IsRunning())
+                    std::this_thread::yield();
+            Pass();
+        }
+    }
+
     // The texts and progress values of the rows of one job since message index from.
     std::vector<std::pair<std::string, int32_t>> RowsOf(int32_t id, size_t from = 0) const
     {
@@ -934,17 +947,7 @@ TEST_F(VhAppABXBatchProfilerTest, TheStatusLineNamesTheReportOrWhyItFailed)
     const int32_t id = Queue("reported.icc", 1, {{"SrcType", "RGB"}, {"DstType", "CMYK"}}, 1 << 2);
     Pass();
     FinishRunningJob();
-    const auto passUntilSideWorkEnds = [this]
-    {
-        for (int32_t pass = 0; pass < 4; ++pass)
-        {
-            for (const VhAppABXBatchProfiler::Job& job : batch->GetJobs())
-                while (job.sideThread && job.sideThread->IsRunning())
-                    std::this_thread::yield();
-            Pass();
-        }
-    };
-    passUntilSideWorkEnds();
+    PassUntilSideWorkEnds();
     const std::string why = "[!] The profile lacks a tag this work needs";
     EXPECT_EQ(LastRow(id), std::make_pair(why, -2));
     EXPECT_EQ(LastStatus(), "< {{PROFILE}} 1/1 - 1 {{FAILED}} > " + why);
@@ -952,10 +955,12 @@ TEST_F(VhAppABXBatchProfilerTest, TheStatusLineNamesTheReportOrWhyItFailed)
     fail = false;
     Select(std::to_string(id));
     Send(VhABXBatchProfilerOptions, 1 << 2);
-    passUntilSideWorkEnds();
+    PassUntilSideWorkEnds();
     EXPECT_EQ(LastRow(id), std::make_pair(std::string("Saved report."), -2));
-    EXPECT_EQ(LastStatus(),
-              "< {{PROFILE}} 1/1 - {{SUCCESS}} > {{SAVED}} " + (reports / "reported.pdf").string());
+    // Both files the job wrote, each with its folder.
+    EXPECT_EQ(LastStatus(), "< {{PROFILE}} 1/1 - {{SUCCESS}} > {{SAVED}} " +
+                                (BatchJobFolder() / "reported.icc").string() + ", " +
+                                (reports / "reported.pdf").string());
     EXPECT_TRUE(fs::exists(reports / "reported.pdf"));
     // The list offers the report to be opened, and the profile's folder.
     Select(std::to_string(id));
@@ -968,6 +973,64 @@ TEST_F(VhAppABXBatchProfilerTest, TheStatusLineNamesTheReportOrWhyItFailed)
     Send(VhABXBatchProfilerRemove);
     Pass();
     fs::remove_all(reports);
+}
+
+// With "Open profile reports automatically" a written report goes to the desktop's opener; an
+// opener that finds no application for it says so with the report's path, for the user to open
+// it by hand, and the status line still names both files written.
+TEST_F(VhAppABXBatchProfilerTest, AWrittenReportIsOpenedOrTheUserIsToldWhyNot)
+{
+    const fs::path reports = BatchJobFolder() / "reports";
+    application.GetPreferences()->SetString("PrefsReportOptions/DefaultReportSavePath",
+                                            reports.string().c_str());
+    application.GetPreferences()->SetString("PrefsReportOptions/DoOpenReports", "true");
+    const VhProfilingSeams before = VhGetProfilingSeams();
+    VhProfilingSeams seams = before;
+    seams.writeReport = [](const VhFileSpec&, const VhFileSpec& report)
+    { std::ofstream(report.GetPath().CStr()) << "report"; };
+    VhSetProfilingSeams(seams);
+    struct BatchOpenRow
+    {
+        const char* name;
+        int opener;
+        std::string row;
+    };
+    const std::string report = (reports / "opened.pdf").string();
+    const std::string profile = (BatchJobFolder() / "opened.icc").string();
+    const std::string why =
+        "[!] There is no application associated with the given file name extension. File: " +
+        report;
+    const BatchOpenRow rows[] = {
+        {"the opener shows it", 0, "Saved report."},
+        {"no application for it", -3, why},
+    };
+    for (const BatchOpenRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::vector<std::vector<std::string>> launches;
+        const auto launchBefore = VhSystem::SetLaunchFunction(
+            [&](const std::vector<std::string>& arguments)
+            {
+                launches.push_back(arguments);
+                return row.opener;
+            });
+        const int32_t id =
+            Queue("opened.icc", 1, {{"SrcType", "RGB"}, {"DstType", "CMYK"}}, 1 << 2);
+        Pass();
+        FinishRunningJob();
+        PassUntilSideWorkEnds();
+        VhSystem::SetLaunchFunction(launchBefore);
+        EXPECT_EQ(launches, (std::vector<std::vector<std::string>>{{"xdg-open", report}}));
+        EXPECT_EQ(LastRow(id), std::make_pair(row.row, -2));
+        const std::string saved = "{{SAVED}} " + profile + ", " + report;
+        EXPECT_EQ(LastStatus(), "< {{PROFILE}} 1/1 - {{SUCCESS}} > " +
+                                    (row.opener == 0 ? saved : why + " " + saved));
+        Select(std::to_string(id));
+        Send(VhABXBatchProfilerRemove);
+        Pass();
+        fs::remove_all(reports);
+    }
+    VhSetProfilingSeams(before);
 }
 
 // A report aimed at a folder that cannot take it fails before any report work, with the folder
@@ -1012,21 +1075,14 @@ TEST_F(VhAppABXBatchProfilerTest, AReportToAFolderThatCannotTakeItFailsAtOnceNam
             Queue("foldered.icc", 1, {{"SrcType", "RGB"}, {"DstType", "CMYK"}}, 1 << 2);
         Pass();
         FinishRunningJob();
-        for (int32_t pass = 0; pass < 4; ++pass)
-        {
-            for (const VhAppABXBatchProfiler::Job& job : batch->GetJobs())
-                while (job.sideThread && job.sideThread->IsRunning())
-                    std::this_thread::yield();
-            Pass();
-        }
+        PassUntilSideWorkEnds();
         if (row.refused)
         {
             const std::string why =
                 "[!] Report directory is not writable or does not exist! " + row.folder.string();
             EXPECT_EQ(writes, 0);
             EXPECT_EQ(LastRow(id).first.rfind(why, 0), 0u) << LastRow(id).first;
-            EXPECT_NE(LastStatus().find("{{FAILED}} > " + why), std::string::npos)
-                << LastStatus();
+            EXPECT_NE(LastStatus().find("{{FAILED}} > " + why), std::string::npos) << LastStatus();
         }
         else
         {

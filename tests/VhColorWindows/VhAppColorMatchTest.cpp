@@ -124,6 +124,14 @@ protected:
             if (VhTestStr(list.PeekAt(i).GetFileName()) == name) return i;
         return -1;
     }
+    // A new model in place of the fixture's, which reads the preferences as the window opens.
+    void OpenAgain()
+    {
+        model->Release();
+        model = new VhAppColorMatch();
+        handle = model->GetHandle();
+        model->Open();
+    }
     // Source photo.tif through sRGB into the FOGRA29 profile.
     fs::path ChooseSRGBToFogra(const std::string& name = "photo.tif")
     {
@@ -172,6 +180,8 @@ TEST_F(VhAppColorMatchTest, ConvertsLikeTificc)
         ASSERT_TRUE(fs::exists(converted));
         ASSERT_NE(Last(1000), nullptr);
         EXPECT_TRUE(VhTestContains(Last(1000)->text, "converted successfully"));
+        EXPECT_TRUE(VhTestContains(Last(1000)->text, "Saved: " + converted.string()))
+            << "the file written, with its folder: " << Last(1000)->text;
         const fs::path oracle = folder / "tificc.tif";
         const std::string command = "tificc -i" + (icc / "sRGB.icc").string() + " -o" +
                                     (icc / "fogra29_qm.icc").string() + " -t" +
@@ -237,22 +247,31 @@ TEST_F(VhAppColorMatchTest, ANonImageIsRefusedWithTheReasonAndTheSourceStays)
     {
         const char* name;
         fs::path file;
-        const char* reason;
+        int32_t code;
+        std::string reason;
     };
+    VhWriteTestFile(folder / "notes.tif", "this is a text, not an image\n");
     const ColorMatchRefusalRow rows[] = {
-        {"a measurement file", "/usr/share/color/icc/FOGRA39L.ti3",
+        {"a measurement file", "/usr/share/color/icc/FOGRA39L.ti3", VhFormatErr,
          "\"FOGRA39L.ti3\" is no image this window converts: it reads TIFF, JPEG and Photoshop "
          "files"},
-        {"a profile", "/usr/share/color/icc/colord/sRGB.icc", "\"sRGB.icc\" is no image"},
+        {"a profile", "/usr/share/color/icc/colord/sRGB.icc", VhFormatErr,
+         "\"sRGB.icc\" is no image"},
+        // The program's words first, the library's after them.
+        {"a text named as a TIFF", folder / "notes.tif", VhIOErr,
+         (folder / "notes.tif").string() +
+             " is not a TIFF image this program can read (TIFF library: Not a TIFF"},
     };
     for (const ColorMatchRefusalRow& row : rows)
     {
         SCOPED_TRACE(row.name);
         const VhError error = VhErrorOf([&] { Send(VhColorMatchSrcFile, 0, row.file.string()); });
-        EXPECT_EQ(error.GetCode(), VhFormatErr);
+        EXPECT_EQ(error.GetCode(), row.code);
         EXPECT_TRUE(VhTestContains(error.GetText(), row.reason)) << error.GetText();
         EXPECT_EQ(VhTestStr(model->GetSourceFile().GetPath()), photo.string());
         EXPECT_EQ(model->GetSourceList().GetCount(), sources);
+        // The window is not told of the file, so it goes on showing the image before it.
+        EXPECT_TRUE(ui.WithCommand(VhColorMatchSrcFile).empty());
     }
 }
 
@@ -479,7 +498,10 @@ TEST_F(VhAppColorMatchTest, OutputKindsFollowTheDestinationProfile)
         const size_t second = text.find('\t', first + 1);
         ASSERT_NE(second, std::string::npos) << text;
         const std::string name = text.substr(first + 1, second - first - 1);
-        const std::string filters = text.substr(second + 1);
+        const size_t third = text.find('\t', second + 1);
+        ASSERT_NE(third, std::string::npos) << "the dialog's folder: " << text;
+        const std::string filters = text.substr(second + 1, third - second - 1);
+        EXPECT_EQ(text.substr(third + 1), folder.string() + "/") << "beside the image";
         EXPECT_EQ(name, std::string("photo_converted") + row.extension);
         EXPECT_EQ(filters.find("*.jpg") != std::string::npos, (row.kinds & (1u << 6)) != 0);
         EXPECT_EQ(filters.find("*.tif") != std::string::npos, (row.kinds & (1u << 7)) != 0);
@@ -693,7 +715,10 @@ TEST_F(VhAppColorMatchTest, StripsGiveThePixelsOfTheWholeImage)
             ASSERT_NE(Last(1000), nullptr);
             statuses[tiff ? 0 : 1] = Last(1000)->text;
         }
-        EXPECT_EQ(statuses[0], statuses[1]);
+        // Each status names its own file; the ink saving is the same.
+        const auto ink = [](const std::string& status)
+        { return status.substr(std::min(status.find("InkSave"), status.size())); };
+        EXPECT_EQ(ink(statuses[0]), ink(statuses[1]));
         EXPECT_EQ(statuses[0].find("InkSave") != std::string::npos, cmyk) << statuses[0];
         const std::string streamed = ColorMatchFileBytes(folder / "out.tif");
         const std::string whole = ColorMatchFileBytes(folder / "out.psd");
@@ -859,12 +884,13 @@ std::vector<uint8_t> WriteColorMatchLevels(const fs::path& path)
 {
     const VhFileSpec spec(VhString(path.c_str()));
     VhObjectPtr<VhPixMap> image(VhPixMap::CreateForFile(spec), true);
-    image->Create(kColorMatchLevelsSide, kColorMatchLevelsSide, VhColorTypeCMYK, VhPixMapFormat8,
-                  0, 0);
+    image->Create(kColorMatchLevelsSide, kColorMatchLevelsSide, VhColorTypeCMYK, VhPixMapFormat8, 0,
+                  0);
     std::vector<uint8_t> pixels(size_t(kColorMatchLevelsSide) * kColorMatchLevelsSide * 4);
     for (size_t i = 0; i < pixels.size() / 4; ++i)
         for (size_t c = 0, rest = i; c < 4; ++c, rest /= kColorMatchLevels)
-            pixels[4 * i + 3 - c] = uint8_t(rest % kColorMatchLevels * 255 / (kColorMatchLevels - 1));
+            pixels[4 * i + 3 - c] =
+                uint8_t(rest % kColorMatchLevels * 255 / (kColorMatchLevels - 1));
     image->SetPixels8(0, 0, kColorMatchLevelsSide, kColorMatchLevelsSide, pixels.data());
     image->Write(spec, nullptr);
     return pixels;
@@ -999,13 +1025,138 @@ TEST_F(VhAppColorMatchTest, CMYKToCMYKKeepsToTheExactConversion)
         const std::vector<uint8_t> ours = ReadColorMatchPixels(converted, channels);
         ASSERT_EQ(channels, 4);
         ASSERT_EQ(ours.size(), pixels.size());
-        const std::vector<uint8_t> exact =
-            ColorMatchLittleCMS(icc / row.source, icc / row.destination, pixels,
-                                cmsFLAGS_NOOPTIMIZE);
+        const std::vector<uint8_t> exact = ColorMatchLittleCMS(
+            icc / row.source, icc / row.destination, pixels, cmsFLAGS_NOOPTIMIZE);
         const ColorMatchCodeErrors errors = CompareColorMatchCodes(ours, exact);
         const ColorMatchCodeErrors lcms = CompareColorMatchCodes(
             ColorMatchLittleCMS(icc / row.source, icc / row.destination, pixels, 0), exact);
         EXPECT_LE(errors.mean, row.mean) << "LittleCMS's 17 points: " << lcms.mean;
         EXPECT_LE(errors.largest, row.largest) << "LittleCMS's 17 points: " << lcms.largest;
     }
+}
+
+// The destination an image starts with is the one a user would choose: the last one used for a
+// conversion, else the first CMYK press, and never a grey profile for a colour image, although
+// the grey profiles come first in the list.
+TEST_F(VhAppColorMatchTest, TheDestinationStartsWithTheLastUsedOrAPressNeverGreyForColour)
+{
+    fs::copy_file("/usr/share/color/icc/Gray.icc", icc / "A_Gray.icc",
+                  fs::copy_options::overwrite_existing);
+    fs::copy_file("/usr/share/color/icc/ghostscript/ps_cmyk.icc", icc / "z_press.icc",
+                  fs::copy_options::overwrite_existing);
+    Send(VhUpdateICCProfiles);
+    const auto destination = [this]
+    {
+        return VhTestStr(
+            model->GetDestinationList().PeekAt(model->GetDestinationIndex()).GetFileName());
+    };
+    ASSERT_LT(IndexOf(model->GetDestinationList(), "A_Gray.icc"),
+              IndexOf(model->GetDestinationList(), "fogra29_qm.icc"));
+
+    // A first image, nothing used before.
+    const fs::path rgb = folder / "rgb.tif";
+    WriteColorMatchImage(rgb, 16, 8, true);
+    Send(VhColorMatchSrcFile, 0, rgb.string());
+    EXPECT_EQ(destination(), "fogra29_qm.icc");
+
+    struct ColorMatchDefaultRow
+    {
+        const char* name;
+        VhColorType image;
+        const char* lastUsed;
+        const char* expected;
+    };
+    const ColorMatchDefaultRow rows[] = {
+        {"an RGB image, nothing used before", VhColorTypeRGB, "", "fogra29_qm.icc"},
+        {"an RGB image after a grey conversion", VhColorTypeRGB, "A_Gray.icc", "fogra29_qm.icc"},
+        {"an RGB image after an RGB conversion", VhColorTypeRGB, "sRGB.icc", "sRGB.icc"},
+        {"the second press used last", VhColorTypeRGB, "z_press.icc", "z_press.icc"},
+        {"a profile used last that is gone", VhColorTypeRGB, "gone.icc", "fogra29_qm.icc"},
+        {"a CMYK image", VhColorTypeCMYK, "", "fogra29_qm.icc"},
+        {"a grey image after a grey conversion", VhColorTypeGray, "A_Gray.icc", "A_Gray.icc"},
+        {"a grey image, nothing used before", VhColorTypeGray, "", "fogra29_qm.icc"},
+    };
+    for (const ColorMatchDefaultRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const fs::path image = folder / "image.tif";
+        WriteColorMatchImage(image, 16, 8, false, row.image);
+        VhDataBase* prefs = application.GetPreferences();
+        prefs->SetString("AppColorMatch/SrcFile", VhString(image.c_str()));
+        prefs->SetString("AppColorMatch/Profile2",
+                         *row.lastUsed ? VhString((icc / row.lastUsed).c_str()) : VhString());
+        OpenAgain();
+        EXPECT_EQ(destination(), row.expected);
+    }
+
+    // A conversion is remembered at once: the next window starts with its destination.
+    Send(VhColorMatchSrcFile, 0, rgb.string());
+    Send(12305, IndexOf(model->GetDestinationList(), "z_press.icc"));
+    Send(VhColorMatchDstFile, 0, (folder / "pressed.tif").string());
+    Send(VhColorMatchStart);
+    ASSERT_TRUE(fs::exists(folder / "pressed.tif"));
+    OpenAgain();
+    EXPECT_EQ(destination(), "z_press.icc");
+}
+
+// A destination that is the source image itself, by its own path, another path, a symbolic or a
+// hard link, is refused when it is picked and again on Start, before anything is written: the
+// image and its links stay as they were. Another file is converted.
+TEST_F(VhAppColorMatchTest, TheSourceImageIsNeverItsOwnDestination)
+{
+    const fs::path photo = ChooseSRGBToFogra();
+    const std::string original = VhReadTestFile(photo);
+    fs::create_directories(folder / "sub");
+    fs::create_symlink(photo, folder / "link.tif");
+    fs::create_hard_link(photo, folder / "hard.tif");
+    struct ColorMatchSameFileRow
+    {
+        const char* name;
+        fs::path destination;
+    };
+    const ColorMatchSameFileRow rows[] = {
+        {"its own path", photo},
+        {"another path to it", folder / "sub" / ".." / "photo.tif"},
+        {"a symbolic link to it", folder / "link.tif"},
+        {"a hard link to it", folder / "hard.tif"},
+    };
+    const VhString before = model->GetDestinationFile().GetPath();
+    for (const ColorMatchSameFileRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const size_t files = ColorMatchFileCount(folder);
+        // Typed in, and answered by the save dialog.
+        const VhError typed =
+            VhErrorOf([&] { Send(VhColorMatchDstFile, 0, row.destination.string()); });
+        EXPECT_EQ(typed.GetCode(), VhFileAccessErr);
+        EXPECT_TRUE(VhTestContains(typed.GetText(), "is the image being converted"))
+            << typed.GetText();
+        EXPECT_TRUE(VhTestContains(typed.GetText(), row.destination.string())) << typed.GetText();
+        ui.answer = [&](const VhUIRecorder::Message& message)
+        {
+            if (message.command == VhSelectSaveFile)
+                VhCommObject::Broadcast(
+                    VhCommMessage(1006, message.value1, 1, VhString(row.destination.c_str()), 0));
+            return 0;
+        };
+        EXPECT_EQ(VhErrorCodeOf([&] { Send(VhColorMatchDstFile, 0, ""); }), VhFileAccessErr);
+        ui.answer = nullptr;
+        EXPECT_EQ(model->GetDestinationFile().GetPath(), before);
+        EXPECT_EQ(VhReadTestFile(photo), original);
+        EXPECT_EQ(ColorMatchFileCount(folder), files);
+    }
+    EXPECT_TRUE(fs::is_symlink(folder / "link.tif"));
+    EXPECT_EQ(fs::hard_link_count(photo), 2u);
+
+    // A destination that became a link to the image after it was chosen: Start refuses it.
+    const fs::path later = folder / "later.tif";
+    Send(VhColorMatchDstFile, 0, later.string());
+    fs::create_hard_link(photo, later);
+    EXPECT_EQ(VhErrorCodeOf([&] { Send(VhColorMatchStart); }), VhFileAccessErr);
+    EXPECT_EQ(VhReadTestFile(photo), original);
+    fs::remove(later);
+
+    Send(VhColorMatchStart);
+    EXPECT_TRUE(fs::exists(later));
+    EXPECT_EQ(VhReadTestFile(photo), original);
 }

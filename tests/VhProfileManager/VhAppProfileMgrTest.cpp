@@ -959,7 +959,10 @@ TEST(VhAppProfileMgr, TheOpenActionHandsTheFileToTheShell)
         }
         const std::vector<VhUIRecorder::Message> notices = window.Sent(VhShowNotification);
         ASSERT_FALSE(notices.empty());
-        EXPECT_EQ(notices.back().text, row.notice);
+        // A failure names the file, for the user to open it by hand.
+        const std::string file =
+            *row.notice ? " File: " + VhTestStr(model->GetProfileSpec().GetNativePath()) : "";
+        EXPECT_EQ(notices.back().text, row.notice + file);
     }
 }
 

@@ -122,7 +122,7 @@ TEST(VhDataBaseFile, OpenFailuresCarryTheFileCode)
         VhErrorOf([&] { dataBase.WriteFile(DataBaseFileSpec(folder / "nofolder" / "x.txt")); });
     EXPECT_EQ(noFolder.GetCode(), VhFileNotOpen);
     EXPECT_EQ(std::string(noFolder.GetText()),
-              "FileNotOpen (for writing, errno=2): " + (folder / "nofolder" / "x.txt").string());
+              "FileNotOpen (in folder, errno=2): " + (folder / "nofolder" / "x.txt").string());
 
     EXPECT_EQ(VhErrorCodeOf([&] { dataBase.WriteFile(VhFileSpec()); }), VhFileInvalidDesc);
     // A folder is no data-base file.

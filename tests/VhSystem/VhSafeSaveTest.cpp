@@ -116,7 +116,7 @@ TEST(VhSafeSaveTest, ErrorsNameTheShownPathAndLeaveNothingBehind)
         catch (const VhError& error)
         {
             EXPECT_EQ(error.GetCode(), VhFileNotOpen);
-            EXPECT_STREQ(error.GetText(), "FileNotOpen (for writing, errno=2): shown.txt");
+            EXPECT_STREQ(error.GetText(), "FileNotOpen (in folder, errno=2): shown.txt");
         }
         EXPECT_EQ(save.GetFd(), -1);
     }

@@ -65,22 +65,43 @@ TEST(VhSystemShellTest, ShellOpenFailures)
     const VhError file =
         VhErrorOf([&] { VhSystem::ShellOpen(VhFileSpec(VhString((root / "no.txt").c_str()))); });
     EXPECT_EQ(file.GetCode(), VhFileNotOpen);
-    EXPECT_STREQ(file.GetText(), "The specified file was not found.");
+    EXPECT_EQ(std::string(file.GetText()),
+              "The specified file was not found. File: " + (root / "no.txt").string());
     const VhError path =
         VhErrorOf([&] { VhSystem::ShellOpen(VhFileSpec(VhString((root / "no/x.txt").c_str()))); });
     EXPECT_EQ(path.GetCode(), VhFileNotOpen);
-    EXPECT_STREQ(path.GetText(), "The specified path was not found.");
+    EXPECT_EQ(std::string(path.GetText()),
+              "The specified path was not found. File: " + (root / "no/x.txt").string());
     EXPECT_EQ(VhErrorCodeOf([&] { VhSystem::ShellOpen(VhFileSpec()); }), VhFileNotOpen);
     EXPECT_TRUE(launcher.Get().empty());
 
     std::ofstream(root / "there.pdf") << "x";
+    const std::string there = (root / "there.pdf").string();
+    // The opener not installed, or it ended at once with its failure status.
+    struct OpenerRow
     {
-        FakeLauncher missingTool(ENOENT);
-        const VhError noTool = VhErrorOf(
-            [&] { VhSystem::ShellOpen(VhFileSpec(VhString((root / "there.pdf").c_str()))); });
-        EXPECT_EQ(noTool.GetCode(), VhSystemError);
-        EXPECT_STREQ(noTool.GetText(),
-                     "There is no application associated with the given file name extension.");
+        const char* name;
+        int result;
+        int32_t code;
+        const char* reason;
+    };
+    const OpenerRow rows[] = {
+        {"no opener", ENOENT, VhSystemError,
+         "There is no application associated with the given file name extension."},
+        {"no application for the file", -3, VhSystemError,
+         "There is no application associated with the given file name extension."},
+        {"the application failed", -4, VhSystemError,
+         "The file name association is incomplete or invalid."},
+        {"the file gone meanwhile", -2, VhFileNotOpen, "The specified file was not found."},
+    };
+    for (const OpenerRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        FakeLauncher opener(row.result);
+        const VhError failed =
+            VhErrorOf([&] { VhSystem::ShellOpen(VhFileSpec(VhString(there.c_str()))); });
+        EXPECT_EQ(failed.GetCode(), row.code);
+        EXPECT_EQ(std::string(failed.GetText()), std::string(row.reason) + " File: " + there);
     }
 }
 

@@ -118,6 +118,16 @@ void VhwxABXBatchObj::Init(wxWindow*, bool popups)
         m_List->AssignImageList(icons, wxIMAGE_LIST_SMALL);
         for (const char* key : kBatchColumnKeys)
             m_List->AppendColumn(BatchText(key), wxLIST_FORMAT_LEFT);
+        if (wxWindow* area = GetRowArea(); area && !m_TipBound)
+        {
+            m_TipBound = true;
+            area->Bind(wxEVT_MOTION,
+                       [this](wxMouseEvent& event)
+                       {
+                           ShowRowTip(event.GetPosition());
+                           event.Skip();
+                       });
+        }
     }
     for (const Action action : {kStart, kStop, kDelete})
     {
@@ -126,7 +136,8 @@ void VhwxABXBatchObj::Init(wxWindow*, bool popups)
             button->SetLabel(BatchText(kBatchActions[action].tipKey));
     }
     for (int action = 0; action < kActionCount; ++action)
-        if (m_Controls[action]) m_Controls[action]->SetToolTip(BatchText(kBatchActions[action].tipKey));
+        if (m_Controls[action])
+            m_Controls[action]->SetToolTip(BatchText(kBatchActions[action].tipKey));
     DisableActions();
     FitColumns();
 }
@@ -211,6 +222,35 @@ void VhwxABXBatchObj::FitColumns()
                      m_List->GetWindowBorderSize().x;
     m_List->SetColumnWidth(2, std::max(kBatchMinNameWidth, rest));
     if (freeze) m_List->Thaw();
+}
+
+wxWindow* VhwxABXBatchObj::GetRowArea() const
+{
+    if (!m_List) return nullptr;
+    // The toolkit's list draws its rows in a child window of its own, beside its header.
+    for (wxWindow* child : m_List->GetChildren())
+        if (static_cast<void*>(child) == static_cast<void*>(m_List->m_mainWin)) return child;
+    return m_List;
+}
+
+void VhwxABXBatchObj::ShowRowTip(const wxPoint& point)
+{
+    wxWindow* area = GetRowArea();
+    if (!area) return;
+    int flags = 0;
+    const long row = m_List->HitTest(point, flags);
+    wxString tip;
+    if (row >= 0 && (flags & wxLIST_HITTEST_ONITEM))
+    {
+        tip = m_List->GetItemText(row, 2);
+        const wxString state = m_List->GetItemText(row, 3);
+        if (!state.IsEmpty()) tip += ": " + state;
+    }
+    if (tip == area->GetToolTipText()) return;
+    if (tip.IsEmpty())
+        area->UnsetToolTip();
+    else
+        area->SetToolTip(tip);
 }
 
 void VhwxABXBatchObj::DisableActions()

@@ -58,6 +58,11 @@ public:
     virtual void BuildPopupMenu(const VhString& state, uint32_t flags);
     int32_t HandleMessage(const VhCommMessage& message) override;
 
+    // The window of the list that shows the rows and gets the mouse: over a row its tool tip is
+    // the row's name and state in full, which the columns may cut.
+    wxWindow* GetRowArea() const;
+    void ShowRowTip(const wxPoint& point);
+
     bool HasPendingRightClick() const { return m_PendingRightClick != nullptr; }
     wxMenu* GetPopupMenu() const { return m_PopupMenu.get(); }
 
@@ -73,4 +78,5 @@ private:
     std::unique_ptr<wxMenu> m_PopupMenu;
     std::unique_ptr<wxListEvent> m_PendingRightClick;
     bool m_Popups = false;
+    bool m_TipBound = false;
 };

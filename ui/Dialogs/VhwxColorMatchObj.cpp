@@ -5,6 +5,7 @@
 #include "VhwxControlProxy.h"
 #include "VhwxEngineImage.h"
 #include "VhwxFileDropTarget.h"
+#include "VhwxLayout.h"
 #include "VhwxUtils.h"
 
 #include <wx/filedlg.h>
@@ -99,7 +100,9 @@ int VhwxColorMatchObj::OnCommand(wxCommandEvent& event)
 
 void VhwxColorMatchObj::ChooseSourceFile()
 {
-    wxFileDialog dialog(m_Host, VhwxTranslate("Select a file", "Select a file"), "", "",
+    // Beside the image shown, so that the next of a folder's images is a click away.
+    wxFileDialog dialog(m_Host, VhwxTranslate("Select a file", "Select a file"),
+                        VhToWxString(VhFileDialogFolderOf(m_SourcePath)), "",
                         VhwxTranslate("TIFF, JPEG and PSD files|*.tif;*.tiff;*.jpg;*.jpeg;*.psd",
                                       "TIFF, JPEG and PSD files|*.tif;*.tiff;*.jpg;*.jpeg;*.psd"),
                         wxFD_OPEN, wxDefaultPosition, wxDefaultSize, "filedlg");
@@ -130,6 +133,7 @@ int32_t VhwxColorMatchObj::HandleMessage(const VhCommMessage& message)
         ShowPreview(text);
         break;
     case VhColorMatchSrcFile:
+        m_SourcePath = text;
         control(kColorMatchFileName).SetText(text, 2);
         break;
     case VhColorMatchEmbeddedProfile:
@@ -226,6 +230,6 @@ void VhwxColorMatchObj::ShowPreview(const VhString& text)
     int height = 0;
     if (std::sscanf(text.CStr(), "%d %d", &width, &height) != 2) width = height = 0;
     VhSetBitmapFromEngineImage(preview, 0, 0, width, height, GetPartner());
-    if (wxSizer* holder = preview->GetContainingSizer()) holder->Layout();
-    if (gColorMatchPreviewSizer) gColorMatchPreviewSizer->Layout();
+    VhLayoutAgain(preview->GetContainingSizer());
+    VhLayoutAgain(gColorMatchPreviewSizer);
 }

@@ -9,7 +9,7 @@ class wxWindow;
 
 // Runs the colour-match page of the main window for the engine's colour-match model: shows what
 // the model reports and forwards the user's choices. It keeps no state but whether the model says
-// a conversion can be stopped.
+// a conversion can be stopped and the image it shows, beside which the load dialog opens.
 class VhwxColorMatchObj : public VhwxCommObject
 {
 public:
@@ -36,4 +36,5 @@ private:
 
     wxWindow* m_Host;
     bool m_Running = false;
+    VhString m_SourcePath;
 };

@@ -5,6 +5,7 @@
 #include "VhSystem.h"
 #include "VhwxBannerPanes.h"
 #include "VhwxBook.h"
+#include "VhwxLayout.h"
 #include "VhwxPelto3SlidePanel.h"
 #include "VhwxUtils.h"
 
@@ -119,8 +120,7 @@ void VhwxPelto3Dlg::OnSize(wxSizeEvent& event)
     m_Timer.StartOnce(kSettleMilliseconds);
     if (m_SlidePanel) m_SlidePanel->FollowParent(event);
     if (GetCurrentPage() == 16)
-        if (wxWindow* preview = FindWindow(10306); preview && preview->GetContainingSizer())
-            preview->GetContainingSizer()->Layout();
+        if (wxWindow* preview = FindWindow(10306)) VhLayoutAgain(preview->GetContainingSizer());
     VhwxWinBase::OnSize(event);
 }
 

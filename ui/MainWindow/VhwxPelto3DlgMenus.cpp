@@ -1,11 +1,15 @@
 #include "VhwxPelto3Dlg.h"
 
+#include "VhCommandNames.h"
+#include "VhError.h"
+#include "VhErrorText.h"
 #include "VhFileSpec.h"
 #include "VhLanguage.h"
 #include "VhModuleMgr.h"
 #include "VhSystem.h"
 #include "VhAppCopyrightText.h"
 #include "VhUpdateCheck.h"
+#include "VhwxApp.h"
 #include "VhwxPeltoSplashDlg.h"
 #include "VhwxUtils.h"
 
@@ -148,8 +152,9 @@ template <size_t N> wxAcceleratorTable AcceleratorTable(const Shortcut (&shortcu
 }
 
 // A folder or file of the program's folder in the file browser or its application. A missing
-// one, or a shell that fails, is no news worth a message.
-void OpenInShell(int32_t folderKind, const char* name)
+// one is no news worth a message; one the desktop cannot open is told with its path, for the
+// user to open it by hand.
+void OpenInShell(wxWindow* parent, int32_t folderKind, const char* name)
 {
     try
     {
@@ -158,8 +163,11 @@ void OpenInShell(int32_t folderKind, const char* name)
         spec.SetFileName(name);
         VhSystem::ShellOpen(spec);
     }
-    catch (...)
+    catch (const VhError& error)
     {
+        if (error.GetCode() != VhFileNotOpen)
+            VhwxApp::GetInstance()->ShowMessageBox(parent, VhErrorUserText(error), VhShowAlert,
+                                                   wxDefaultPosition, false);
     }
 }
 } // namespace
@@ -203,17 +211,17 @@ void VhwxPelto3Dlg::SetupAccelerators()
 
 void VhwxPelto3Dlg::OnOpenEditTargetsFolder(wxCommandEvent&)
 {
-    OpenInShell(VhFolderKindTestCharts, "EditTargets/");
+    OpenInShell(this, VhFolderKindTestCharts, "EditTargets/");
 }
 
 void VhwxPelto3Dlg::OnOpenTestchartsFolder(wxCommandEvent&)
 {
-    OpenInShell(VhFolderKindTestCharts, "Testcharts/");
+    OpenInShell(this, VhFolderKindTestCharts, "Testcharts/");
 }
 
 void VhwxPelto3Dlg::OnOpenReadme(wxCommandEvent&)
 {
-    OpenInShell(VhFolderKindProgram, "readme.txt");
+    OpenInShell(this, VhFolderKindProgram, "readme.txt");
 }
 
 void VhwxPelto3Dlg::OnCheckForUpdate(wxCommandEvent&)

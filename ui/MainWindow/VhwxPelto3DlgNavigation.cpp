@@ -10,9 +10,11 @@
 #include "VhwxColorPane.h"
 #include "VhwxControlProxy.h"
 #include "VhwxCustomButton.h"
+#include "VhwxLayout.h"
 
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
+#include <wx/utils.h>
 
 namespace
 {
@@ -213,7 +215,7 @@ void VhwxPelto3Dlg::SetBackAndNext(int page)
     const bool bothBeyondFirst = VhwxControlProxy(this, 10232).GetValue() >= 2 &&
                                  VhwxControlProxy(this, 10234).GetValue() >= 2;
     VhwxControlProxy(this, 10301).Show(bothBeyondFirst);
-    if (gDeviceLinkEditSaveGridSizer) gDeviceLinkEditSaveGridSizer->Layout();
+    VhLayoutAgain(gDeviceLinkEditSaveGridSizer);
 }
 
 void VhwxPelto3Dlg::SetMenuStates(int page)
@@ -251,10 +253,23 @@ void VhwxPelto3Dlg::ShowInfo(const VhString& text, int32_t kind)
     // and would push the status row over the page.
     VhString line = text;
     if (const int32_t end = text.Find("\n"); end >= 0) line = text.Left(end) + " ...";
+    // Files below the home folder are named from "~", so that a profile's and its report's
+    // folders both fit the row.
+    const VhString home = VhFromWxString(wxGetHomeDir());
+    if (home.Length() > 1) line = line.Replace(home + "/", "~/");
     if (line != m_InfoText)
     {
         m_InfoText = line;
         VhwxControlProxy(this, 10205).SetText(line);
+    }
+    // The row may be too short for a text that names files with their folders, or cut it to its
+    // first line: the whole text is its tool tip.
+    if (wxWindow* info = FindWindow(10205))
+    {
+        if (text.IsEmpty())
+            info->UnsetToolTip();
+        else if (info->GetToolTipText() != VhToWxString(text))
+            info->SetToolTip(VhToWxString(text));
     }
     auto* icon = dynamic_cast<wxStaticBitmap*>(FindWindow(10204));
     if (icon)

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
+#include <memory>
 
 namespace
 {
@@ -324,10 +325,9 @@ void VhwxPelto3DlgPrinterPages::SetViewingCondition(const VhString& text)
 void VhwxPelto3DlgPrinterPages::SetPatchGrid(const VhCommMessage& message)
 {
     const bool reference = message.GetCommand() == VhICCProfilerRefData;
-    if (m_Frame.UpdateComparisonGrid(10276, 10274, 10275,
-                                     reference ? VhwxPelto3Dlg::kGridReference
-                                               : VhwxPelto3Dlg::kGridColours,
-                                     message) &&
+    if (m_Frame.UpdateComparisonGrid(
+            10276, 10274, 10275,
+            reference ? VhwxPelto3Dlg::kGridReference : VhwxPelto3Dlg::kGridColours, message) &&
         !reference)
         m_Frame.ShowInfo(VhString(), 0);
 }
@@ -654,9 +654,17 @@ void VhwxPelto3DlgPrinterPages::NextOrSave()
 
 void VhwxPelto3DlgPrinterPages::LoadMeasurement()
 {
-    wxFileDialog dialog(&m_Frame, "Select a file", wxString(), wxString(), "*.*", wxFD_OPEN,
-                        wxDefaultPosition, wxDefaultSize, "filedlg");
-    const VhString path = VhwxPelto3Dlg::ChosenPath(dialog);
+    // The kinds the printer profile reads its measurements from: chart files and chart images.
+    const VhString description =
+        VhTranslateText("Select a file") + "\t\t" +
+        VhTranslateText("PrinterMeasWcCap",
+                        "Measurement files (*.txt;*.it8;*.ti3;*.cie;*.csv;*.cxf;*.xml;*.csc;*.psn)|"
+                        "*.txt;*.it8;*.ti3;*.cie;*.csv;*.cxf;*.xml;*.csc;*.psn|"
+                        "Chart images (*.tif;*.tiff;*.jpg;*.jpeg;*.psd)|"
+                        "*.tif;*.tiff;*.jpg;*.jpeg;*.psd|All files (*.*)|*.*");
+    const std::unique_ptr<wxFileDialog> dialog(
+        VhCreateFileDialog(&m_Frame, description, wxFD_OPEN));
+    const VhString path = VhwxPelto3Dlg::ChosenPath(*dialog);
     if (!path.IsEmpty()) Send(VhICCProfilerLoadMeas, 0, path);
 }
 

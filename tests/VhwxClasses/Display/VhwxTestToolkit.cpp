@@ -158,6 +158,7 @@ int VhwxDialogScript::Enter(wxDialog* dialog)
         shown.message = files->GetMessage();
         shown.caption = files->GetWildcard();
         shown.style = files->GetWindowStyleFlag();
+        shown.folder = files->GetDirectory();
     }
     else
     {

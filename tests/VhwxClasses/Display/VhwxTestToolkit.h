@@ -74,6 +74,7 @@ public:
         wxString message;
         wxString caption;
         long style = 0;
+        wxString folder; // file dialogs: the folder they open in
     };
     using Answer = std::function<int(wxDialog& dialog)>;
 

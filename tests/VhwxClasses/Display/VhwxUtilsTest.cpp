@@ -4,17 +4,26 @@
 #include "VhMonitorList.h"
 #include "VhMonitorSimulation.h"
 #include "VhSystem.h"
+#include "VhTestSupport.h"
 #include "VhwxApp.h"
 #include "VhwxTestToolkit.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/filedlg.h>
 #include <wx/display.h>
 #include <wx/fontenum.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
+#include <wx/utils.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
 
 namespace
 {
@@ -188,4 +197,65 @@ TEST_F(VhwxUtilsDisplayTest, DerivedFonts)
     const wxArrayString faces = wxFontEnumerator::GetFacenames();
     ASSERT_FALSE(faces.empty());
     EXPECT_EQ(VhDeriveFont(nine, 100, 0, 0, 0, 0, false, faces.Last()).GetFaceName(), faces.Last());
+}
+
+// A file dialog opens beside the file the page used last; without one, or where its folder is
+// gone, where the last file chosen in any dialog lies; then in the documents folder, then home.
+TEST_F(VhwxUtilsDisplayTest, FileDialogsOpenBesideTheLastFileUsed)
+{
+    const std::filesystem::path root = VhTestFolder();
+    const std::filesystem::path page = root / "page";
+    const std::filesystem::path chosen = root / "chosen";
+    const std::filesystem::path documents = root / "documents";
+    for (const auto& folder : {page, chosen, documents})
+        std::filesystem::create_directories(folder);
+    const char* savedDocuments = std::getenv("XDG_DOCUMENTS_DIR");
+    const std::string keptDocuments = savedDocuments ? savedDocuments : "";
+    setenv("XDG_DOCUMENTS_DIR", documents.c_str(), 1);
+    const VhFileDialogReader previous = VhSetFileDialogReader(
+        [&](wxFileDialog&)
+        {
+            VhFileDialogChoice choice;
+            choice.paths.Add(wxString::FromUTF8((chosen / "last.txt").c_str()));
+            return choice;
+        });
+    {
+        std::unique_ptr<wxFileDialog> dialog(VhCreateFileDialog(m_Frame, "Open", wxFD_OPEN));
+        VhReadFileDialogChoice(*dialog);
+    }
+    VhSetFileDialogReader(previous);
+    struct FolderRow
+    {
+        const char* name;
+        std::string lastFile;
+        std::function<void()> before;
+        std::string expected;
+    };
+    const FolderRow rows[] = {
+        {"the page's file", (page / "photo.tif").string(), nullptr, page.string() + "/"},
+        {"no file of the page", "", nullptr, chosen.string() + "/"},
+        {"the page's folder is gone", (root / "gone" / "photo.tif").string(), nullptr,
+         chosen.string() + "/"},
+        {"the chosen folder is gone", "", [&] { std::filesystem::remove_all(chosen); },
+         documents.string()},
+        {"no documents folder", "", [&] { std::filesystem::remove_all(documents); },
+         VhFromWxString(wxGetHomeDir()).CStr()},
+    };
+    for (const FolderRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        if (row.before) row.before();
+        EXPECT_EQ(std::string(VhFileDialogFolderOf(VhString(row.lastFile.c_str())).CStr()),
+                  row.expected);
+    }
+    // A description without a folder takes that folder; one with a folder keeps its own.
+    std::unique_ptr<wxFileDialog> plain(VhCreateFileDialog(m_Frame, "Open\t\t*.txt", wxFD_OPEN));
+    EXPECT_EQ(VhFromWxString(plain->GetDirectory()), VhFromWxString(wxGetHomeDir()));
+    std::unique_ptr<wxFileDialog> own(VhCreateFileDialog(
+        m_Frame, VhString(("Open\tx.txt\tA|*.txt|B|*.*\t" + page.string()).c_str()), wxFD_OPEN));
+    EXPECT_EQ(VhFromWxString(own->GetDirectory()), VhString((page.string() + "/").c_str()));
+    if (savedDocuments)
+        setenv("XDG_DOCUMENTS_DIR", keptDocuments.c_str(), 1);
+    else
+        unsetenv("XDG_DOCUMENTS_DIR");
 }

@@ -22,8 +22,7 @@
 namespace
 {
 const int32_t kBatchTestModel = 61;
-const int kBatchTestControls[] = {10132, 10133, 10135, 10136, 10137, 10140,
-                                  10138, 10142, 10143};
+const int kBatchTestControls[] = {10132, 10133, 10135, 10136, 10137, 10140, 10138, 10142, 10143};
 
 // The batch page as the main window builds and binds it, beside the stub engine; menu commands
 // of the page reach the object as the main window passes them on.
@@ -57,8 +56,10 @@ protected:
         batch->SetList(List());
         batch->SetJobControls(Find(10132), Find(10133), Find(10135));
         const std::pair<VhwxABXBatchObj::Action, int> actions[] = {
-            {VhwxABXBatchObj::kPdfReport, 10136},      {VhwxABXBatchObj::kXmlReport, 10137},
-            {VhwxABXBatchObj::kPreviewProfile, 10140}, {VhwxABXBatchObj::kOpenReport, 10138},
+            {VhwxABXBatchObj::kPdfReport, 10136},
+            {VhwxABXBatchObj::kXmlReport, 10137},
+            {VhwxABXBatchObj::kPreviewProfile, 10140},
+            {VhwxABXBatchObj::kOpenReport, 10138},
             {VhwxABXBatchObj::kShowInProfileManager, 10142},
             {VhwxABXBatchObj::kShowInFileManager, 10143}};
         for (const auto& [action, id] : actions)
@@ -77,9 +78,8 @@ protected:
     {
         std::vector<std::string> lines;
         for (const VhStubMessage& message : m_Engine->Received())
-            lines.push_back(std::to_string(message.command) + " " +
-                            std::to_string(message.target) + " " +
-                            std::to_string(message.value1) + " " +
+            lines.push_back(std::to_string(message.command) + " " + std::to_string(message.target) +
+                            " " + std::to_string(message.value1) + " " +
                             std::to_string(message.value2) + " '" + message.text + "'");
         m_Engine->Reset();
         return lines;
@@ -177,8 +177,13 @@ TEST_F(VhwxABXBatchObjTest, JobMessagesFillTheRowsOfTheirJobs)
         const char* shown;
     };
     const BatchProgressRow rows[] = {
-        {0, "", "Waiting..."}, {455, "", "45 %"}, {10, "", "1 %"}, {9, "", "0 %"}, {1, "", "0 %"},
-        {-1, "Starting...", ""}, {-2, "Starting...", "Starting..."},
+        {0, "", "Waiting..."},
+        {455, "", "45 %"},
+        {10, "", "1 %"},
+        {9, "", "0 %"},
+        {1, "", "0 %"},
+        {-1, "Starting...", ""},
+        {-2, "Starting...", "Starting..."},
     };
     for (const BatchProgressRow& row : rows)
     {
@@ -273,7 +278,7 @@ TEST_F(VhwxABXBatchObjTest, TheFlagWordEnablesTheReportAndProfileControlsBitByBi
         int bit;
         int id;
     };
-    const BatchFlagRow rows[] = {{6, 10138}, {9, 10142}, {10, 10143},
+    const BatchFlagRow rows[] = {{6, 10138},  {9, 10142},  {10, 10143},
                                  {12, 10136}, {13, 10137}, {14, 10140}};
     for (const BatchFlagRow& row : rows)
     {
@@ -302,14 +307,20 @@ TEST_F(VhwxABXBatchObjTest, ThePopupMenuHoldsTheAllowedActionsInGroups)
     const BatchMenuRow rows[] = {
         {"nothing", "", 0, false, {}},
         {"job actions", "eStartStr\neDeleteStr", 0, false, {"50000", "50002"}},
-        {"all", "eStartStr\neStopStr\neDeleteStr", 0x7fff, false,
+        {"all",
+         "eStartStr\neStopStr\neDeleteStr",
+         0x7fff,
+         false,
          {"50000", "50001", "50002", "-", "50004", "50005", "50007", "-", "50006", "-", "50008",
           "50009"}},
         {"reports alone", "", (1u << 12) | (1u << 6), false, {"50004", "50007"}},
         {"preview after a stop", "eStopStr", 1u << 14, false, {"50001", "-", "50006"}},
         {"file manager alone", "", 1u << 10, false, {"50009"}},
         {"preview alone", "", 1u << 14, false, {"50006"}},
-        {"profile manager after one job action", "eStopStr", 1u << 9, false,
+        {"profile manager after one job action",
+         "eStopStr",
+         1u << 9,
+         false,
          {"50001", "-", "50008"}},
         {"markers are case-sensitive", "estartstr", 0, false, {}},
         {"xml in the standard edition", "eStartStr", 1u << 13, false, {"50000", "-", "50005"}},
@@ -336,11 +347,11 @@ TEST_F(VhwxABXBatchObjTest, ControlsAndMenuEntriesSendTheirActions)
         const char* sent;
     };
     const BatchCommandRow rows[] = {
-        {10132, "6104 61 0 0 ''"}, {10133, "6103 61 0 0 ''"}, {10135, "6105 61 0 0 ''"},
-        {10136, "6108 61 4 1 ''"}, {10137, "6108 61 8 1 ''"}, {10140, "6108 61 16 1 ''"},
-        {10138, "6108 61 64 1 ''"}, {10142, "6108 61 512 1 ''"}, {10143, "6108 61 1024 1 ''"},
-        {50000, "6104 61 0 0 ''"}, {50002, "6105 61 0 0 ''"}, {30000, "6104 61 0 0 ''"},
-        {30005, "6108 61 8 1 ''"}, {30009, "6108 61 1024 1 ''"},
+        {10132, "6104 61 0 0 ''"},  {10133, "6103 61 0 0 ''"},    {10135, "6105 61 0 0 ''"},
+        {10136, "6108 61 4 1 ''"},  {10137, "6108 61 8 1 ''"},    {10140, "6108 61 16 1 ''"},
+        {10138, "6108 61 64 1 ''"}, {10142, "6108 61 512 1 ''"},  {10143, "6108 61 1024 1 ''"},
+        {50000, "6104 61 0 0 ''"},  {50002, "6105 61 0 0 ''"},    {30000, "6104 61 0 0 ''"},
+        {30005, "6108 61 8 1 ''"},  {30009, "6108 61 1024 1 ''"},
     };
     for (const BatchCommandRow& row : rows)
     {
@@ -408,8 +419,7 @@ TEST_F(VhwxABXBatchObjTest, WithoutAListMessagesAndListEventsChangeNothing)
     m_Engine->CallUI(VhABXBatchProfilerProgress, bareModel, 1, "", 455);
     m_Engine->CallUI(VhABXBatchProfilerRemove, bareModel, 1, "", 0);
     m_Engine->CallUI(VhSupportsCommand, bareModel, VhABXBatchProfilerStart, "", 1);
-    m_Engine->CallUI(VhSupportsCommand, bareModel, VhABXBatchProfilerOptions, "eStartStr",
-                     0x7fff);
+    m_Engine->CallUI(VhSupportsCommand, bareModel, VhABXBatchProfilerOptions, "eStartStr", 0x7fff);
     EXPECT_NE(bare->GetPopupMenu(), nullptr);
     wxListEvent event(wxEVT_LIST_ITEM_SELECTED, 10144);
     bare->OnListEvent(event);
@@ -427,9 +437,9 @@ TEST_F(VhwxABXBatchObjTest, TheNameColumnTakesTheRestOfTheListWidthButAtLeast50)
     // the name column takes what is left.
     EXPECT_EQ(list->GetColumnWidth(3), 200);
     const int border = list->GetWindowBorderSize().x;
-    EXPECT_EQ(list->GetColumnWidth(2), std::max(50, list->GetClientSize().x - border -
-                                                        list->GetColumnWidth(0) -
-                                                        list->GetColumnWidth(1) - 200));
+    EXPECT_EQ(list->GetColumnWidth(2),
+              std::max(50, list->GetClientSize().x - border - list->GetColumnWidth(0) -
+                               list->GetColumnWidth(1) - 200));
     // An empty list's first two columns take their headers' widths, whatever they had.
     int headers[2];
     for (int column = 0; column < 2; ++column)
@@ -465,8 +475,8 @@ TEST_F(VhwxABXBatchObjTest, TheNameColumnTakesTheRestOfTheListWidthButAtLeast50)
     list->SetColumnWidth(0, 40);
     m_Batch->FitColumns();
     EXPECT_EQ(list->GetColumnWidth(0), 40);
-    EXPECT_EQ(list->GetColumnWidth(2), std::max(50, list->GetClientSize().x - border - 40 -
-                                                        list->GetColumnWidth(1) - 200));
+    EXPECT_EQ(list->GetColumnWidth(2),
+              std::max(50, list->GetClientSize().x - border - 40 - list->GetColumnWidth(1) - 200));
     list->SetColumnWidth(3, 1000);
     m_Batch->FitColumns();
     EXPECT_EQ(list->GetColumnWidth(2), 50);
@@ -477,4 +487,36 @@ TEST_F(VhwxABXBatchObjTest, TheNameColumnTakesTheRestOfTheListWidthButAtLeast50)
     EXPECT_TRUE(list->IsFrozen());
     list->Thaw();
     EXPECT_FALSE(list->IsFrozen());
+}
+
+// A row's reason may be longer than its column: over the row, its tool tip gives the name and
+// the state in full; below the rows there is none.
+TEST_F(VhwxABXBatchObjTest, TheMouseOverARowShowsItsWholeState)
+{
+    m_Frame->Show();
+    const std::string reason = "[!] Report directory is not writable or does not exist! "
+                               "/home/user/Documents/Pelto3/Reports/";
+    FromEngine(VhABXBatchProfilerJob, 11, 0, "FOGRA39 printer");
+    FromEngine(VhABXBatchProfilerJob, 12, 0, "Link A");
+    FromEngine(VhABXBatchProfilerProgress, 12, -2, reason.c_str());
+    m_Batch->FitColumns();
+    wxWindow* area = m_Batch->GetRowArea();
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(area, List()) << "the rows' own window gets the mouse";
+    const auto moveTo = [area](const wxPoint& point)
+    {
+        wxMouseEvent motion(wxEVT_MOTION);
+        motion.SetPosition(point);
+        motion.SetEventObject(area);
+        area->ProcessWindowEvent(motion);
+        return VhwxUtf8(area->GetToolTipText());
+    };
+    wxRect second;
+    ASSERT_TRUE(List()->GetItemRect(1, second));
+    // The rectangle is the list's; the rows' window lies below the header.
+    const wxPoint inside =
+        second.GetPosition() + wxPoint(4, second.height / 2) - area->GetPosition();
+    EXPECT_EQ(moveTo(inside), "Link A: " + reason);
+    EXPECT_EQ(moveTo(inside - wxPoint(0, second.height)), "FOGRA39 printer");
+    EXPECT_EQ(moveTo(inside + wxPoint(0, 3 * second.height)), "");
 }

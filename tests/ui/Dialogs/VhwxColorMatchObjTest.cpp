@@ -2,8 +2,10 @@
 
 #include "ColorMatchPageLayout.h"
 #include "VhCommandNames.h"
+#include "VhTestSupport.h"
 #include "VhwxApp.h"
 #include "VhwxFileDropTarget.h"
+#include "VhwxScrolledPage.h"
 #include "VhwxTestToolkit.h"
 #include "VhwxUtils.h"
 
@@ -19,6 +21,7 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -318,6 +321,11 @@ TEST_F(VhwxColorMatchObjTest, TheLoadButtonSendsTheChosenImageAndACancelNothing)
             choice.paths.Add("/images//photo.tif");
             return choice;
         });
+    // The image the page shows decides where the dialog opens.
+    const std::filesystem::path shown = VhTestFolder() / "shown";
+    std::filesystem::create_directories(shown);
+    FromEngine(VhColorMatchSrcFile, 0, (shown / "first.tif").c_str());
+    m_Engine->Reset();
     VhwxDialogScript script;
     script.ThenReturn(wxID_CANCEL);
     script.ThenReturn(wxID_OK);
@@ -328,5 +336,43 @@ TEST_F(VhwxColorMatchObjTest, TheLoadButtonSendsTheChosenImageAndACancelNothing)
               std::vector<std::string>{"12301 77 0 0 '/images/photo.tif'"});
     ASSERT_EQ(script.GetShown().size(), 2u);
     EXPECT_EQ(VhwxUtf8(script.GetShown()[0].message), "Select a file");
+    EXPECT_EQ(VhwxUtf8(script.GetShown()[0].folder), shown.string() + "/");
     VhSetFileDialogReader(previous);
+}
+
+// The page as the main window shows it on a small screen: scrolled down to its Start button.
+TEST(VhwxColorMatchObjScrolledTest, UpdatesAfterAFailedSaveKeepEveryControlInItsGroup)
+{
+    VhwxStartToolkit([] { return new VhwxApp; });
+    VhStubEngine& engine = VhBoundStubEngine();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "match", wxDefaultPosition, wxSize(900, 420));
+    auto* page = new VhwxScrolledPage(frame);
+    ColorMatchPageLayout(page, false, true);
+    frame->Show();
+    page->Refit();
+    auto* match = new VhwxColorMatchObj(frame, 0);
+    match->Attach(kColorMatchTestModel);
+    page->Scroll(0, 30);
+    const auto send = [&engine](int32_t command, int32_t value1, const char* text)
+    { engine.CallUI(command, kColorMatchTestModel, value1, text, 0); };
+    // A save that fails: the image's preview, Stop while it runs, Start again after the alert.
+    send(VhViewImageSetSize, 0, "120 80");
+    send(VhSupportsCommand, VhColorMatchStart, "0");
+    send(VhSupportsCommand, VhColorMatchStop, "1");
+    send(VhSupportsCommand, VhColorMatchStart, "1");
+    send(VhSupportsCommand, VhColorMatchStop, "0");
+    // The group frames scroll with the page; a control laid out where its group stood before
+    // the scrolling leaves its frame.
+    const auto frameOf = [](wxStaticBoxSizer* group) { return group->GetStaticBox()->GetRect(); };
+    const wxRect start = frame->FindWindow(10319)->GetRect();
+    const wxRect embedded = frame->FindWindow(10308)->GetRect();
+    EXPECT_TRUE(frameOf(gColorMatchSaveBoxSizer).Contains(start))
+        << "Start at " << start.y << ", its group at " << frameOf(gColorMatchSaveBoxSizer).y;
+    EXPECT_TRUE(frameOf(gColorMatchImageBoxSizer).Contains(embedded))
+        << "the embedded profile at " << embedded.y << ", its group at "
+        << frameOf(gColorMatchImageBoxSizer).y;
+    EXPECT_FALSE(embedded.Intersects(frameOf(gColorMatchProfileBoxSizer)));
+    match->Release();
+    frame->Destroy();
+    wxTheApp->ProcessIdle();
 }

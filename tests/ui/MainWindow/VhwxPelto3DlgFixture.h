@@ -103,14 +103,16 @@ const LanguageEntry kLanguage[] = {
 class Launches
 {
 public:
-    Launches()
+    // The launches return the result: 0 started, an errno value, or minus an opener's failing
+    // exit status.
+    explicit Launches(int result = 0)
     {
         m_Previous = VhSystem::SetLaunchFunction(
-            [this](const std::vector<std::string>& args)
+            [this, result](const std::vector<std::string>& args)
             {
                 opened.push_back(args.size() == 2 ? args[1] : std::string("?"));
                 vectors.push_back(args);
-                return 0;
+                return result;
             });
     }
     ~Launches() { VhSystem::SetLaunchFunction(m_Previous); }

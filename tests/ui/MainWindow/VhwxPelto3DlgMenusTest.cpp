@@ -297,7 +297,8 @@ TEST_F(VhwxPelto3DlgMenusTest, EachShortcutGivesOneCommandAndCtrl7None)
     }
 }
 
-TEST_F(VhwxPelto3DlgMenusTest, FolderCommandsOpenThePathsBesideTheProgramAndNothingWhenMissing)
+TEST_F(VhwxPelto3DlgMenusTest,
+       FolderCommandsOpenThePathsBesideTheProgramNothingWhenMissingAndSayWhenTheyCannot)
 {
     // Every test process has its own folder beside the program.
     const std::string sub = "MenusTest-" + std::to_string(getpid());
@@ -341,6 +342,16 @@ TEST_F(VhwxPelto3DlgMenusTest, FolderCommandsOpenThePathsBesideTheProgramAndNoth
         EXPECT_EQ(launches.vectors[0][0], "xdg-open");
         EXPECT_TRUE(fs::path(launches.vectors[0][1]).is_absolute()) << launches.vectors[0][1];
         EXPECT_TRUE(fs::equivalent(launches.vectors[0][1], path)) << launches.vectors[0][1];
+        // An opener that finds no application for it: the user is told, with the path.
+        VhwxDialogScript script;
+        script.ThenReturn(wxID_OK);
+        Launches refused(-3);
+        Menu(frame, row.id);
+        ASSERT_EQ(script.GetShown().size(), 1u);
+        EXPECT_EQ(script.GetShown()[0].type, "message");
+        const std::string told = VhwxUtf8(script.GetShown()[0].message);
+        EXPECT_NE(told.find("no application"), std::string::npos) << told;
+        EXPECT_NE(told.find(refused.opened.at(0)), std::string::npos) << told;
     }
     VhFileSpec::SetKindSubFolder(VhFolderKindProgram, previousProgram);
     VhFileSpec::SetKindSubFolder(VhFolderKindTestCharts, previousCharts);
@@ -390,8 +401,8 @@ TEST_F(VhwxPelto3DlgMenusTest, TheUpdateCheckRunsWithTheProgramsVersionAutomatic
 
 TEST_F(VhwxPelto3DlgMenusTest, ThePartnerEditionChecksThroughItsFrameworkModule)
 {
-    VhModuleMgr::GetInstance()->Register(&CreateFramework, &DestroyFramework,
-                                         "TULVFrameworkPlugin", "Generic Module");
+    VhModuleMgr::GetInstance()->Register(&CreateFramework, &DestroyFramework, "TULVFrameworkPlugin",
+                                         "Generic Module");
     gFrameworkCommands.clear();
     RecordingPelto3Dlg* frame = Make(true);
     std::vector<VhUpdateCheckCall> calls;

@@ -963,6 +963,11 @@ TEST_F(VhwxPelto3DlgPrinterEventsTest, TheLoadButtonSendsTheChosenPathAndACancel
     ASSERT_EQ(script.GetShown().size(), 2u);
     EXPECT_EQ(script.GetShown()[0].type, "file");
     EXPECT_EQ(VhwxUtf8(script.GetShown()[0].message), "Select a file");
+    // The kinds the page reads are offered first, everything else after them.
+    const std::string wildcard = VhwxUtf8(script.GetShown()[0].caption);
+    EXPECT_EQ(wildcard.rfind("Measurement files (", 0), 0u) << wildcard;
+    for (const char* kind : {"*.txt", "*.it8", "*.ti3", "*.cxf", "*.tif", "|*.*"})
+        EXPECT_NE(wildcard.find(kind), std::string::npos) << kind << " in " << wildcard;
     VhSetFileDialogReader(previous);
 }
 

@@ -37,6 +37,7 @@
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/utils.h>
 #include <wx/weakref.h>
 
 #include <algorithm>
@@ -570,8 +571,8 @@ TEST_F(VhwxPelto3DlgTest, TheBatchOutcomeReachesTheInformationLineOnce)
 }
 
 // A text of many lines, such as a profile's decrypted settings, leaves the information line one
-// row high with its first line; the page keeps its place.
-TEST_F(VhwxPelto3DlgTest, TheInformationLineKeepsOneRowForATextOfManyLines)
+// row high with its first line; the page keeps its place, and the tool tip holds the whole text.
+TEST_F(VhwxPelto3DlgTest, TheInformationLineKeepsOneRowForATextOfManyLinesAndShowsItAllAsItsTip)
 {
     RecordingPelto3Dlg* frame = Make();
     frame->Show();
@@ -589,6 +590,18 @@ TEST_F(VhwxPelto3DlgTest, TheInformationLineKeepsOneRowForATextOfManyLines)
     EXPECT_EQ(std::string(frame->GetInfoText().CStr()), "FOGRA39L_MaxK.icc: ...");
     EXPECT_EQ(frame->FindWindow(10205)->GetSize().y, row);
     EXPECT_EQ(frame->GetPageBook()->GetRect(), page);
+    // The whole text stays readable as the line's tool tip; an empty line has none.
+    EXPECT_EQ(VhwxUtf8(frame->FindWindow(10205)->GetToolTipText()), settings);
+    frame->ShowInfo("", 0);
+    EXPECT_EQ(frame->FindWindow(10205)->GetToolTip(), nullptr);
+    // Files below the home folder are named from "~" on the line, in full in the tip.
+    const std::string home = VhwxUtf8(wxGetHomeDir());
+    const std::string saved = "Saved: " + home + "/.local/share/icc/Press.icc, " + home +
+                              "/Documents/Pelto3/Reports/Press.pdf";
+    frame->ShowInfo(saved.c_str(), VhInformationMessage);
+    EXPECT_EQ(std::string(frame->GetInfoText().CStr()),
+              "Saved: ~/.local/share/icc/Press.icc, ~/Documents/Pelto3/Reports/Press.pdf");
+    EXPECT_EQ(VhwxUtf8(frame->FindWindow(10205)->GetToolTipText()), saved);
 }
 
 TEST_F(VhwxPelto3DlgTest, TheEnginesGlobalsModelOpensTheDeveloperSettingsOverTheWindow)
