@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class VhICCLutTag;
 class VhMatrix;
 class VhProgress;
 class VhTrafo;
@@ -35,6 +36,12 @@ public:
     // together. The header's colour space and PCS become the transform's two types.
     virtual void BuildFromTrafo(VhTrafo* trafo, int32_t inputEntries, int32_t outputEntries,
                                 int32_t gridPoints, bool split, VhProgress* progress);
+    // The transform sampled into 'A2B0' in the layout of another version-2 table: that table's
+    // input and output curves (sampled to the given entries) and its grid, each node sampled at
+    // the device value the curves place it on, so that a transform that is that table gives its
+    // nodes back. A layout of other channel counts, or of no version-2 table, is VhArgErr.
+    virtual void BuildFromTrafoInLayout(VhTrafo* trafo, VhICCLutTag& layout, int32_t inputEntries,
+                                        int32_t outputEntries, VhProgress* progress);
     // A link from paired samples (device values of the source type per column of input, the
     // matching device values of the destination type in output): a colour model of the pairs,
     // its grid nodes placed where the input samples gather. An exception transform sees each
