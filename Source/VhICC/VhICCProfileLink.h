@@ -44,11 +44,13 @@ public:
                                         int32_t outputEntries, VhProgress* progress);
     // A link from paired samples (device values of the source type per column of input, the
     // matching device values of the destination type in output): a colour model of the pairs,
-    // its grid nodes placed where the input samples gather. An exception transform sees each
-    // input value as it entered and corrects the model's result. With split, data between equal
-    // device types that per-channel curves explain give curves only and an identity grid (without
-    // an exception, which needs the grid); other data keep fitted curves in the output tables and
-    // the rest in the grid.
+    // its grid nodes placed where the input samples gather; device pairs are interpolated
+    // between their neighbours, so that a colour moves only as far as the pairs around it do. An
+    // exception transform sees each input value as it entered and corrects the model's result.
+    // With split, data between equal device types that per-channel curves explain give curves
+    // only and an identity grid (without an exception, which needs the grid); other data keep
+    // fitted curves in the output tables and the rest in the grid, unless the curves miss the
+    // pairs more than no curves do.
     virtual void BuildFromData(const VhMatrix& input, const VhMatrix& output, VhTrafo* exception,
                                int32_t inputEntries, int32_t outputEntries, int32_t gridPoints,
                                bool split, VhProgress* progress);
