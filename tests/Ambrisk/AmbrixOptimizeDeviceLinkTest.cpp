@@ -370,8 +370,8 @@ TEST(AmbrixOptimizeDeviceLinkTest, NothingToCorrectKeepsTheLink)
                     "%.0f/%.0f/%.0f/%.0f) and dE00 %.2f through the destination; 0/100/100/100: "
                     "%.1f/%.1f/%.1f/%.1f -> %.1f/%.1f/%.1f/%.1f\n",
                     row.name, change.ink, change.worstInput[0], change.worstInput[1],
-                    change.worstInput[2], change.worstInput[3], change.deltaE, before[0],
-                    before[1], before[2], before[3], after[0], after[1], after[2], after[3]);
+                    change.worstInput[2], change.worstInput[3], change.deltaE, before[0], before[1],
+                    before[2], before[3], after[0], after[1], after[2], after[3]);
         EXPECT_LE(change.ink, row.inkTolerance);
         EXPECT_LE(change.deltaE, row.deltaETolerance);
     }

@@ -449,9 +449,8 @@ TEST_F(VhAppOptDeviceLinkWindowTest, SavingOverAFileAsksFirst)
         if (!row.asked) continue;
         const std::string& question = questions[0].text;
         EXPECT_EQ(questions[0].target, 0);
-        EXPECT_EQ(question.rfind("The file already exists. Overwrite?\n" +
-                                     (folder / row.file).string(),
-                                 0),
+        EXPECT_EQ(question.rfind(
+                      "The file already exists. Overwrite?\n" + (folder / row.file).string(), 0),
                   0u)
             << question;
         EXPECT_EQ(question.find("class 'prtr', which the new profile of class 'link' replaces") !=

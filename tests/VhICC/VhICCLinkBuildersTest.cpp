@@ -442,8 +442,8 @@ TEST(VhICCLinkBuildersTest, LinkFromData)
                 largest = std::max(largest, d);
             }
         }
-        std::printf("%s from %d pairs: off LittleCMS mean %.4f max %.4f of the range\n",
-                    row.name, row.pairs, sum / kLinkHeldOut, largest);
+        std::printf("%s from %d pairs: off LittleCMS mean %.4f max %.4f of the range\n", row.name,
+                    row.pairs, sum / kLinkHeldOut, largest);
         EXPECT_LE(sum / kLinkHeldOut, 0.01);
         EXPECT_LE(largest, 0.1);
     }
