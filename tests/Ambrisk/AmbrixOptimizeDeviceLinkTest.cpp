@@ -1,6 +1,7 @@
 #include "AmbrixProfiler.h"
 
 #include "../VhColor/VhTi3TestTools.h"
+#include "AmbrixLcmsRun.h"
 #include "AmbrixLinkExceptionRecorder.h"
 #include "VhColorException.h"
 #include "VhColors.h"
@@ -63,21 +64,19 @@ std::vector<cmsCIELab> OptimizeLinkLab(const fs::path& profile,
     return out;
 }
 
+// A link's output for CMYK values in LittleCMS.
+std::vector<OptimizeLinkCmyk> OptimizeLinkThrough(const fs::path& link,
+                                                  const std::vector<OptimizeLinkCmyk>& cmyk)
+{
+    return AmbrixLcmsRun<OptimizeLinkCmyk, OptimizeLinkCmyk>(link, TYPE_CMYK_DBL, TYPE_CMYK_DBL,
+                                                             cmyk);
+}
+
 // The print of a link: its output with fakeread's power of 1.2 on cyan, seen by the TR003 press.
 std::vector<cmsCIELab> OptimizeLinkPrint(const fs::path& link,
                                          const std::vector<OptimizeLinkCmyk>& cmyk)
 {
-    cmsHPROFILE profile = cmsOpenProfileFromFile(link.c_str(), "r");
-    cmsHTRANSFORM run =
-        cmsCreateTransform(profile, TYPE_CMYK_DBL, nullptr, TYPE_CMYK_DBL, 0, cmsFLAGS_NOCACHE);
-    EXPECT_NE(run, nullptr);
-    std::vector<OptimizeLinkCmyk> printed(cmyk.size());
-    if (run)
-    {
-        cmsDoTransform(run, cmyk.data(), printed.data(), cmsUInt32Number(cmyk.size()));
-        cmsDeleteTransform(run);
-    }
-    cmsCloseProfile(profile);
+    std::vector<OptimizeLinkCmyk> printed = OptimizeLinkThrough(link, cmyk);
     for (OptimizeLinkCmyk& c : printed)
         c[0] = 100.0 * std::pow(std::clamp(c[0] / 100.0, 0.0, 1.0), 1.2);
     return OptimizeLinkLab(OptimizeLinkProfile("tr003_v2.icc"), printed);
@@ -259,25 +258,6 @@ struct OptimizeLinkChange
     double deltaE = 0.0;
     OptimizeLinkCmyk worstInput{};
 };
-
-std::vector<OptimizeLinkCmyk> OptimizeLinkThrough(const fs::path& link,
-                                                  const std::vector<OptimizeLinkCmyk>& cmyk)
-{
-    std::vector<OptimizeLinkCmyk> out(cmyk.size());
-    cmsHPROFILE profile = cmsOpenProfileFromFile(link.c_str(), "r");
-    EXPECT_NE(profile, nullptr);
-    if (!profile) return out;
-    cmsHTRANSFORM run =
-        cmsCreateTransform(profile, TYPE_CMYK_DBL, nullptr, TYPE_CMYK_DBL, 0, cmsFLAGS_NOCACHE);
-    EXPECT_NE(run, nullptr);
-    if (run)
-    {
-        cmsDoTransform(run, cmyk.data(), out.data(), cmsUInt32Number(cmyk.size()));
-        cmsDeleteTransform(run);
-    }
-    cmsCloseProfile(profile);
-    return out;
-}
 
 OptimizeLinkChange OptimizeLinkCompareLinks(const fs::path& before, const fs::path& after,
                                             const fs::path& destination)
