@@ -9,6 +9,7 @@
 #include "VhFileSpec.h"
 #include "VhColorTrafo.h"
 #include "VhICCProfile.h"
+#include "VhICCTagLut.h"
 #include "VhObjectPtr.h"
 #include "VhTrafo.h"
 #include "VhTestSupport.h"
@@ -286,24 +287,28 @@ OptimizeLinkChange OptimizeLinkCompareLinks(const fs::path& before, const fs::pa
 
 // A chart printed through a link and measured just as the link's source would print it: with
 // measured colours that are the targets there is nothing to correct, and the optimised link is the
-// link it refines (it keeps its table's layout). The chart's own measurement differs from its
-// targets by what the source profile misses of it, and for the perceptual intent by the mapping
-// onto the destination's black, and moves the link only as far as that.
+// link it refines (it keeps its table's layout: LittleCMS's plain grid, ArgyllCMS's curves and
+// grid). The chart's own measurement differs from its targets by what the source profile misses
+// of it, and for the perceptual intent by the mapping onto the destination's black, and moves the
+// link only as far as that.
 TEST(AmbrixOptimizeDeviceLinkTest, NothingToCorrectKeepsTheLink)
 {
     struct OptimizeLinkNullRow
     {
         const char* name;
+        // The link's maker: its command before the profiles and the link's file.
+        const char* maker;
         int32_t intent;
         bool measuredAreTargets;
         double inkTolerance;
         double deltaETolerance;
     };
     const OptimizeLinkNullRow rows[] = {
-        {"measured as the targets, absolute", 3, true, 0.5, 0.1},
-        {"the chart's measurement, absolute", 3, false, 1.0, 0.5},
-        {"the chart's measurement, relative", 1, false, 1.0, 0.5},
-        {"the chart's measurement, perceptual", 0, false, 2.0, 0.75},
+        {"measured as the targets, absolute", "linkicc -r2.1 -t3", 3, true, 0.5, 0.1},
+        {"measured as the targets, ArgyllCMS link", "collink -ql -ia", 3, true, 0.5, 0.1},
+        {"the chart's measurement, absolute", "linkicc -r2.1 -t3", 3, false, 1.0, 0.5},
+        {"the chart's measurement, relative", "linkicc -r2.1 -t1", 1, false, 1.0, 0.5},
+        {"the chart's measurement, perceptual", "linkicc -r2.1 -t0", 0, false, 2.0, 0.75},
     };
     const fs::path folder = VhTestFolder();
     const fs::path source = OptimizeLinkProfile("fogra39_v2.icc");
@@ -314,20 +319,25 @@ TEST(AmbrixOptimizeDeviceLinkTest, NothingToCorrectKeepsTheLink)
     for (const OptimizeLinkNullRow& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const fs::path link = folder / ("link" + std::to_string(row.intent) + ".icc");
-        ASSERT_EQ(VhRunCommand("linkicc -r2.1 -t" + std::to_string(row.intent) + " -o " +
-                               VhQuoted(link) + " " + VhQuoted(source) + " " +
-                               VhQuoted(destination))
+        const fs::path link = folder / "link.icc";
+        const bool linkicc = std::string(row.maker).rfind("linkicc", 0) == 0;
+        ASSERT_EQ(VhRunCommand(std::string(row.maker) + " " + (linkicc ? "-o " + VhQuoted(link) + " " : "") +
+                               VhQuoted(source) + " " + VhQuoted(destination) +
+                               (linkicc ? "" : " " + VhQuoted(link)))
                       .status,
                   0);
+        // The grid of the link, as the optimiser window takes it.
+        VhICCProfile refined;
+        refined.ReadFile(VhFileSpec(link.c_str()), VhICCReadAll);
+        auto* table = static_cast<VhICCLutTag*>(refined.FindTag(VhFourCC("A2B0"))->CastTo("VhICCLutTag"));
+        ASSERT_NE(table, nullptr);
         AmbrixProfiler profiler;
         profiler.SetOption("ProfileType", "OptimizeDeviceLink");
         profiler.SetOption("SrcProfile", source.c_str());
         profiler.SetOption("DstProfile", destination.c_str());
         profiler.SetOption("Src2DstProfile", link.c_str());
         profiler.SetOption("Rendering", std::to_string(row.intent).c_str());
-        // The grid of the link, as the optimiser window takes it.
-        profiler.SetOption("GridA2B0", "17");
+        profiler.SetOption("GridA2B0", std::to_string(table->GetGridPoints()).c_str());
         VhMatrix measured = chartLab;
         if (row.measuredAreTargets)
         {
