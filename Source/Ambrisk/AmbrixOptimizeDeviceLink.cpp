@@ -9,6 +9,7 @@
 #include "VhDeviceValueCorrector.h"
 #include "VhError.h"
 #include "VhICCProfileLink.h"
+#include "VhICCTagLut.h"
 #include "VhObjectPtr.h"
 #include "VhProgress.h"
 #include "VhRenderingIntent.h"
@@ -115,6 +116,19 @@ void AmbrixProfiler::CalcOptimizeDeviceLink(VhProgress* progress)
     ApplyHeaderOptions(*link);
     link->AddSequenceDescTag();
     sub.ContinueTo(1.0);
-    link->BuildFromTrafo(chain.Get(), 256, 256, grid, false, &sub);
+    // The refined link keeps the table layout of the link it refines where the grid is the same:
+    // the nodes then lie where they lay, and what the measurement did not move stays as it was.
+    VhObjectPtr<VhICCProfile> refined(GetOptionProfile("Src2DstProfile"), true);
+    VhICCLutTag* layout = nullptr;
+    if (refined.Get())
+        if (VhICCTag* tag = refined->FindTag(VhICCSigA2B0))
+            layout = static_cast<VhICCLutTag*>(tag->CastTo("VhICCLutTag"));
+    const VhColorType srcType = chain->GetSrcType();
+    if (layout && layout->GetGridPoints() == grid &&
+        layout->GetInputChannels() == VhColorTypeChannels(srcType) &&
+        layout->GetOutputChannels() == VhColorTypeChannels(chain->GetDstType(srcType)))
+        link->BuildFromTrafoInLayout(chain.Get(), *layout, 256, 256, &sub);
+    else
+        link->BuildFromTrafo(chain.Get(), 256, 256, grid, false, &sub);
     m_Profile = *link;
 }

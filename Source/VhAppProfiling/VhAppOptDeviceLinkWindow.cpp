@@ -272,7 +272,6 @@ void VhAppOptDeviceLinkWindow::SetupProfiler(VhProfilerRef profiler)
 
 void VhAppOptDeviceLinkWindow::SaveProfile(const VhFileSpec& target)
 {
-    VhOwnedProfiler profiler;
     VhFileSpec spec(target);
     spec.SetFileKind(VhFileKindProfile);
     if (spec.GetDirectory().IsEmpty())
@@ -280,6 +279,9 @@ void VhAppOptDeviceLinkWindow::SaveProfile(const VhFileSpec& target)
         const VhString name = spec.GetFileName();
         VhMakeProfileSaveSpec(spec, name, kOptLinkSystemFolder, nullptr);
     }
+    // Asked as every saving window asks: the name may be the link's own or a printer profile's.
+    if (VhSystem::FileExists(spec) && !VhAskOverwriteFile(spec, VhICCClassLink)) return;
+    VhOwnedProfiler profiler;
     SetupProfiler(profiler.Get());
     RunProfiler(profiler.HandOver(), spec, 0, 0);
 }

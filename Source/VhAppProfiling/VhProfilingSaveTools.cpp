@@ -10,6 +10,7 @@
 #include "VhDataBase.h"
 #include "VhError.h"
 #include "VhGlobalData.h"
+#include "VhICCProfile.h"
 #include "VhICCTools.h"
 #include "VhLanguage.h"
 #include "VhMathTools.h"
@@ -58,11 +59,44 @@ int32_t VhSaveEngineProfile(void* profiler, const VhFileSpec& target)
     return code;
 }
 
-bool VhAskOverwriteFile(const VhFileSpec& target)
+namespace
+{
+// The line that tells what an existing profile of another class than the written one is;
+// empty for a file of that class or one that is no profile.
+VhString OverwrittenClassLine(const VhFileSpec& target, uint32_t writtenClass)
+{
+    if (writtenClass == 0) return VhString();
+    uint32_t found = 0;
+    try
+    {
+        VhICCProfile profile;
+        profile.ReadFile(target, VhICCReadHeader);
+        found = profile.GetHeader().deviceClass;
+    }
+    catch (const VhError&)
+    {
+        return VhString();
+    }
+    if (found == writtenClass) return VhString();
+    VhString foundName, writtenName;
+    foundName.SetFourCC(found);
+    writtenName.SetFourCC(writtenClass);
+    // The classes go in by name, so that a translated text is never a format.
+    const char* const line =
+        "It holds a profile of class '<found>', which the new profile of class '<written>' "
+        "replaces.";
+    return "\n" + VhTranslateText(line, line, false)
+                      .Replace("<found>", foundName)
+                      .Replace("<written>", writtenName);
+}
+} // namespace
+
+bool VhAskOverwriteFile(const VhFileSpec& target, uint32_t writtenClass)
 {
     const VhString question = VhTranslateText("The file already exists. Overwrite?",
                                               "The file already exists. Overwrite?", false) +
-                              "\n" + target.GetNativePath();
+                              "\n" + target.GetNativePath() +
+                              OverwrittenClassLine(target, writtenClass);
     try
     {
         return VhAskUser(VhAskOKCancel, question).GetValue1() != 0;

@@ -47,8 +47,9 @@ int32_t VhSaveEngineProfile(void* profiler, const VhFileSpec& target);
 int32_t VhSavePreviewProfile(void* previewProfiler, const VhFileSpec& previewSpec,
                              VhString& message);
 // Asks 1004 whether the existing file may be overwritten; no answer at all counts as Cancel, so
-// nothing is overwritten without consent.
-bool VhAskOverwriteFile(const VhFileSpec& target);
+// nothing is overwritten without consent. With the device class of what will be written, a file
+// that holds a profile of another class is named as such in the question.
+bool VhAskOverwriteFile(const VhFileSpec& target, uint32_t writtenClass = 0);
 // A profile's base name as a part of a new name that ends with the preset's name: without that
 // name once more at its end ("FOGRA39L_Default" with the preset "Default" gives "FOGRA39L"), so
 // that the new name carries the preset once.

@@ -14,6 +14,7 @@
 #include "VhProgress.h"
 #include "VhTrafoList.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace
@@ -55,6 +56,7 @@ VhMatrix& VhDeviceValueCorrector::Correct(VhMatrix& out, VhTrafo* forward, const
     inverse->SetMetric(metric);
     if (aims) VhConvertColorMatrix(*aims, VhColorTypeLab, targets);
     const double limit = inverse->GetErrorLimit();
+    const double scale = VhColorTypeScale(device.GetType());
     VhColorDifference difference;
     auto reported = std::chrono::steady_clock::now();
     for (int32_t i = 0; i < columns; ++i)
@@ -73,6 +75,12 @@ VhMatrix& VhDeviceValueCorrector::Correct(VhMatrix& out, VhTrafo* forward, const
         double q = measuredError / (modelError + measuredError);
         VhVector aim;
         inverse->SetReferenceValue(d);
+        // The inverse answers within its error limit and in its own separation, which in the
+        // shadows can lie several percent from d for the very colour d prints: the patch moves
+        // by the inverse's step from c to the aim. A colour the inverse cannot reach itself, or a
+        // step too far for that slope, takes the inverse's answer.
+        const VhVector ownAnswer = inverse->Apply(c);
+        const bool stepFromOwnAnswer = inverse->GetError() < 1.0;
         // The measured error in the colours' own type, so that the aim is a push of c.
         const VhVector push =
             VhSubtractVectors(VhConvertColor(c.GetType(), t), VhConvertColor(c.GetType(), m));
@@ -83,8 +91,16 @@ VhMatrix& VhDeviceValueCorrector::Correct(VhMatrix& out, VhTrafo* forward, const
             const VhVector f = inverse->Apply(aim);
             if (inverse->GetError() < 1.0)
             {
+                VhVector moved = f;
+                if (stepFromOwnAnswer)
+                {
+                    for (int32_t r = 0; r < moved.GetSize(); ++r)
+                        moved[r] = std::clamp(d.GetValue(r) + f.GetValue(r) - ownAnswer.GetValue(r),
+                                              0.0, scale);
+                    if (difference.Difference(aim, forward->Apply(moved)) >= 1.0) moved = f;
+                }
                 for (int32_t r = 0; r < result.GetRows(); ++r)
-                    result(r, i) = f.GetValue(r);
+                    result(r, i) = moved.GetValue(r);
                 break;
             }
             q *= 0.5;

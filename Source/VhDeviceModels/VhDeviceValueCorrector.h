@@ -8,8 +8,9 @@ class VhProgress;
 class VhTrafo;
 
 // Moves the device values of a measured chart towards their target colours, keeping each one's
-// separation: the aim is the forward colour pushed by the measured error, and a patch keeps its
-// device value when no aim is reached within 1.0.
+// separation: the aim is the forward colour pushed by the measured error, a patch moves by the
+// inverse's step from its forward colour to the aim, and it keeps its device value when no aim
+// is reached within 1.0.
 class VhDeviceValueCorrector
 {
 public:

@@ -7,6 +7,7 @@
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhICCTag.h"
+#include "VhICCLutTrafo.h"
 #include "VhICCTagLut.h"
 #include "VhICCTagText.h"
 #include "VhLinearizationCurveTools.h"
@@ -127,6 +128,16 @@ void CheckLinkTableSizes(VhColorType src, VhColorType dst, int32_t inputEntries,
             VhString::Format("curves of %d and %d entries", inputEntries, outputEntries).CStr());
 }
 
+// The sum of the squared differences between two matrices of one size.
+double LinkSquaredMisses(const VhMatrix& a, const VhMatrix& b)
+{
+    double sum = 0.0;
+    for (int32_t j = 0; j < a.GetCols(); ++j)
+        for (int32_t i = 0; i < a.GetRows(); ++i)
+            sum += (a(i, j) - b(i, j)) * (a(i, j) - b(i, j));
+    return sum;
+}
+
 // A new linearization of the curves, inverted.
 VhColorLinearization* InvertedLinkCurves(const VhColorLinearization& curves)
 {
@@ -196,6 +207,50 @@ void VhICCProfileLink::BuildFromTrafo(VhTrafo* trafo, int32_t inputEntries, int3
                     gridPoints, false, &sub);
 }
 
+void VhICCProfileLink::BuildFromTrafoInLayout(VhTrafo* trafo, VhICCLutTag& layout,
+                                              int32_t inputEntries, int32_t outputEntries,
+                                              VhProgress* progress)
+{
+    if (!trafo) VH_THROW_MSG(VhArgErr, "no transform to build a link from");
+    const VhColorType src = trafo->GetSrcType();
+    const VhColorType dst = trafo->GetDstType(src);
+    const int32_t gridPoints = layout.GetGridPoints();
+    CheckLinkTableSizes(src, dst, inputEntries, outputEntries, gridPoints);
+    if (layout.GetInputChannels() != VhColorTypeChannels(src) ||
+        layout.GetOutputChannels() != VhColorTypeChannels(dst))
+        VH_THROW_MSG(VhArgErr,
+                     VhString::Format("a link from %s to %s in a table of %d and %d channels",
+                                      VhColorTypeName(src).CStr(), VhColorTypeName(dst).CStr(),
+                                      layout.GetInputChannels(), layout.GetOutputChannels())
+                         .CStr());
+    // Each curve transform is null where its curves change nothing; the inverses come from a
+    // second copy of the same curves.
+    VhObjectPtr<VhICCLutLinTrafo> inputCurves(layout.CreateInputTrafo(src), true);
+    VhObjectPtr<VhICCLutLinTrafo> nodePlaces(layout.CreateInputTrafo(src), true);
+    VhObjectPtr<VhICCLutLinTrafo> outputCurves(layout.CreateOutputTrafo(dst), true);
+    VhObjectPtr<VhICCLutLinTrafo> nodeValues(layout.CreateOutputTrafo(dst), true);
+    VhTrafoList input, middle, output;
+    if (inputCurves.Get())
+    {
+        input.Append(inputCurves.Get(), false);
+        nodePlaces->Invert();
+        middle.Append(nodePlaces.Get(), false);
+    }
+    middle.Append(new VhNorm2ColorTrafo(src), true);
+    middle.Append(trafo, false);
+    middle.Append(new VhColor2NormTrafo(dst), true);
+    if (outputCurves.Get())
+    {
+        nodeValues->Invert();
+        middle.Append(nodeValues.Get(), false);
+        output.Append(outputCurves.Get(), false);
+    }
+    m_Header.colorSpace = uint32_t(src);
+    m_Header.pcs = uint32_t(dst);
+    VhFillLinkTable(*this, src, dst, &input, &middle, &output, inputEntries, outputEntries,
+                    gridPoints, false, progress);
+}
+
 void VhICCProfileLink::BuildFromData(const VhMatrix& input, const VhMatrix& output,
                                      VhTrafo* exception, int32_t inputEntries,
                                      int32_t outputEntries, int32_t gridPoints, bool split,
@@ -227,7 +282,12 @@ void VhICCProfileLink::BuildFromData(const VhMatrix& input, const VhMatrix& outp
         // The element of largest magnitude comes with its sign. An exception needs the grid.
         curvesOnly = !exception && std::fabs(VhSubtractMatrices(out, predicted).MaxAbsValue()) <
                                        kLinkCurvesOnlyTolerance * VhColorTypeScale(src);
-        if (!curvesOnly)
+        // The curves come from the single-ink ramps and act on every colour of an ink: when
+        // they miss the pairs more than no curves do (a few ramp patches edited), they would
+        // move colours that no pair moved.
+        if (!curvesOnly && LinkSquaredMisses(out, predicted) >= LinkSquaredMisses(out, in))
+            curves = VhObjectPtr<VhColorLinearization>();
+        if (curves.Get() && !curvesOnly)
         {
             toGrid = VhObjectPtr<VhColorLinearization>(new VhColorLinearization(src), true);
             VhCalcColorLinearization(in, out).Compute(*toGrid);
@@ -250,7 +310,11 @@ void VhICCProfileLink::BuildFromData(const VhMatrix& input, const VhMatrix& outp
             inputCurves.Append(nodes.Get(), false);
         }
         if (exception) middle.Append(new VhSetRefVectorTrafo(exception, false), true);
-        middle.Append(VhBuildColorModel(in, out, 0, nullptr), true);
+        // Between device pairs the model interpolates the neighbouring pairs with convex weights:
+        // it passes through every pair and stays within what its neighbours give, where a
+        // fitted table rings between the pairs, against the direction of an edit.
+        const bool devicePairs = VhIsDeviceColorType(src) && VhIsDeviceColorType(dst);
+        middle.Append(VhBuildColorModel(in, out, devicePairs ? 1 : 0, nullptr), true);
         if (exception)
         {
             // The exception corrects device values, not the grid's curved ones.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class VhICCLutTag;
 class VhMatrix;
 class VhProgress;
 class VhTrafo;
@@ -35,13 +36,21 @@ public:
     // together. The header's colour space and PCS become the transform's two types.
     virtual void BuildFromTrafo(VhTrafo* trafo, int32_t inputEntries, int32_t outputEntries,
                                 int32_t gridPoints, bool split, VhProgress* progress);
+    // The transform sampled into 'A2B0' in the layout of another version-2 table: that table's
+    // input and output curves (sampled to the given entries) and its grid, each node sampled at
+    // the device value the curves place it on, so that a transform that is that table gives its
+    // nodes back. A layout of other channel counts, or of no version-2 table, is VhArgErr.
+    virtual void BuildFromTrafoInLayout(VhTrafo* trafo, VhICCLutTag& layout, int32_t inputEntries,
+                                        int32_t outputEntries, VhProgress* progress);
     // A link from paired samples (device values of the source type per column of input, the
     // matching device values of the destination type in output): a colour model of the pairs,
-    // its grid nodes placed where the input samples gather. An exception transform sees each
-    // input value as it entered and corrects the model's result. With split, data between equal
-    // device types that per-channel curves explain give curves only and an identity grid (without
-    // an exception, which needs the grid); other data keep fitted curves in the output tables and
-    // the rest in the grid.
+    // its grid nodes placed where the input samples gather; device pairs are interpolated
+    // between their neighbours, so that a colour moves only as far as the pairs around it do. An
+    // exception transform sees each input value as it entered and corrects the model's result.
+    // With split, data between equal device types that per-channel curves explain give curves
+    // only and an identity grid (without an exception, which needs the grid); other data keep
+    // fitted curves in the output tables and the rest in the grid, unless the curves miss the
+    // pairs more than no curves do.
     virtual void BuildFromData(const VhMatrix& input, const VhMatrix& output, VhTrafo* exception,
                                int32_t inputEntries, int32_t outputEntries, int32_t gridPoints,
                                bool split, VhProgress* progress);

@@ -1,6 +1,7 @@
 #include "AmbrixProfiler.h"
 
 #include "../VhColor/VhTi3TestTools.h"
+#include "AmbrixLcmsRun.h"
 #include "AmbrixLinkExceptionRecorder.h"
 #include "VhColorException.h"
 #include "VhColors.h"
@@ -40,27 +41,6 @@ void DirectLinkSetData(AmbrixProfiler& profiler, const VhMatrix& input, const Vh
     profiler.SetPCSData(output.GetCols(), &outputSet);
 }
 
-// Colours through a profile file in LittleCMS (a link or an abstract profile on its own).
-template <class In, class Out>
-std::vector<Out> DirectLinkRun(const fs::path& file, cmsUInt32Number inFormat,
-                               cmsUInt32Number outFormat, const std::vector<In>& in)
-{
-    cmsHPROFILE profile = cmsOpenProfileFromFile(file.c_str(), "r");
-    EXPECT_NE(profile, nullptr);
-    std::vector<Out> out(in.size());
-    if (!profile) return out;
-    cmsHTRANSFORM run =
-        cmsCreateTransform(profile, inFormat, nullptr, outFormat, 0, cmsFLAGS_NOCACHE);
-    EXPECT_NE(run, nullptr);
-    if (run)
-    {
-        cmsDoTransform(run, in.data(), out.data(), cmsUInt32Number(in.size()));
-        cmsDeleteTransform(run);
-    }
-    cmsCloseProfile(profile);
-    return out;
-}
-
 using DirectLinkCmyk = std::array<double, 4>;
 } // namespace
 
@@ -82,7 +62,7 @@ TEST(AmbrixDirectLinkTest, PairedDeviceValuesReproduceTheLink)
         for (size_t i = 0; i < 4; ++i)
             patches[j][i] = chart(int32_t(i), int32_t(j));
     const std::vector<DirectLinkCmyk> printed =
-        DirectLinkRun<DirectLinkCmyk, DirectLinkCmyk>(peer, TYPE_CMYK_DBL, TYPE_CMYK_DBL, patches);
+        AmbrixLcmsRun<DirectLinkCmyk, DirectLinkCmyk>(peer, TYPE_CMYK_DBL, TYPE_CMYK_DBL, patches);
     VhMatrix output(4, chart.GetCols(), VhColorTypeCMYK);
     for (int32_t j = 0; j < chart.GetCols(); ++j)
         for (int32_t i = 0; i < 4; ++i)
@@ -105,9 +85,9 @@ TEST(AmbrixDirectLinkTest, PairedDeviceValuesReproduceTheLink)
     for (DirectLinkCmyk& c : heldOut)
         c = {percent(random), percent(random), percent(random), percent(random)};
     const auto want =
-        DirectLinkRun<DirectLinkCmyk, DirectLinkCmyk>(peer, TYPE_CMYK_DBL, TYPE_CMYK_DBL, heldOut);
+        AmbrixLcmsRun<DirectLinkCmyk, DirectLinkCmyk>(peer, TYPE_CMYK_DBL, TYPE_CMYK_DBL, heldOut);
     const auto got =
-        DirectLinkRun<DirectLinkCmyk, DirectLinkCmyk>(ours, TYPE_CMYK_DBL, TYPE_CMYK_DBL, heldOut);
+        AmbrixLcmsRun<DirectLinkCmyk, DirectLinkCmyk>(ours, TYPE_CMYK_DBL, TYPE_CMYK_DBL, heldOut);
     double sum = 0.0, worst = 0.0;
     for (size_t j = 0; j < heldOut.size(); ++j)
         for (size_t i = 0; i < 4; ++i)
@@ -127,13 +107,13 @@ TEST(AmbrixDirectLinkTest, PairedDeviceValuesReproduceTheLink)
     for (int32_t k = 10; k <= 100; k += 10)
         blacks.push_back({0.0, 0.0, 0.0, double(k)});
     const auto plainBlack =
-        DirectLinkRun<DirectLinkCmyk, DirectLinkCmyk>(ours, TYPE_CMYK_DBL, TYPE_CMYK_DBL, blacks);
+        AmbrixLcmsRun<DirectLinkCmyk, DirectLinkCmyk>(ours, TYPE_CMYK_DBL, TYPE_CMYK_DBL, blacks);
     profiler.SetOption("DLExceptions", "1");
     profiler.CalcProfileByType(nullptr);
     const fs::path pure = folder / "pure.icc";
     profiler.GetProfile().WriteFile(VhFileSpec(pure.c_str()), VhICCWriteVersion2, true);
     const auto pureBlack =
-        DirectLinkRun<DirectLinkCmyk, DirectLinkCmyk>(pure, TYPE_CMYK_DBL, TYPE_CMYK_DBL, blacks);
+        AmbrixLcmsRun<DirectLinkCmyk, DirectLinkCmyk>(pure, TYPE_CMYK_DBL, TYPE_CMYK_DBL, blacks);
     double change = 0.0;
     for (size_t j = 0; j < blacks.size(); ++j)
         for (size_t i = 0; i < 4; ++i)
@@ -183,7 +163,7 @@ TEST(AmbrixDirectLinkTest, LabPairsGiveAnAbstractProfile)
     for (int32_t l = 25; l <= 85; l += 20)
         for (int32_t a = -35; a <= 35; a += 35)
             probes.push_back({double(l), double(a), double(-a) / 2.0});
-    const auto got = DirectLinkRun<cmsCIELab, cmsCIELab>(file, TYPE_Lab_DBL, TYPE_Lab_DBL, probes);
+    const auto got = AmbrixLcmsRun<cmsCIELab, cmsCIELab>(file, TYPE_Lab_DBL, TYPE_Lab_DBL, probes);
     for (size_t j = 0; j < probes.size(); ++j)
     {
         SCOPED_TRACE(j);

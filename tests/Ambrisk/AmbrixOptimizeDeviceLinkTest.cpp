@@ -1,12 +1,17 @@
 #include "AmbrixProfiler.h"
 
 #include "../VhColor/VhTi3TestTools.h"
+#include "AmbrixLcmsRun.h"
 #include "AmbrixLinkExceptionRecorder.h"
 #include "VhColorException.h"
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhFileSpec.h"
+#include "VhColorTrafo.h"
 #include "VhICCProfile.h"
+#include "VhICCTagLut.h"
+#include "VhObjectPtr.h"
+#include "VhTrafo.h"
 #include "VhTestSupport.h"
 #include "VhVectorDataSet.h"
 
@@ -60,21 +65,19 @@ std::vector<cmsCIELab> OptimizeLinkLab(const fs::path& profile,
     return out;
 }
 
+// A link's output for CMYK values in LittleCMS.
+std::vector<OptimizeLinkCmyk> OptimizeLinkThrough(const fs::path& link,
+                                                  const std::vector<OptimizeLinkCmyk>& cmyk)
+{
+    return AmbrixLcmsRun<OptimizeLinkCmyk, OptimizeLinkCmyk>(link, TYPE_CMYK_DBL, TYPE_CMYK_DBL,
+                                                             cmyk);
+}
+
 // The print of a link: its output with fakeread's power of 1.2 on cyan, seen by the TR003 press.
 std::vector<cmsCIELab> OptimizeLinkPrint(const fs::path& link,
                                          const std::vector<OptimizeLinkCmyk>& cmyk)
 {
-    cmsHPROFILE profile = cmsOpenProfileFromFile(link.c_str(), "r");
-    cmsHTRANSFORM run =
-        cmsCreateTransform(profile, TYPE_CMYK_DBL, nullptr, TYPE_CMYK_DBL, 0, cmsFLAGS_NOCACHE);
-    EXPECT_NE(run, nullptr);
-    std::vector<OptimizeLinkCmyk> printed(cmyk.size());
-    if (run)
-    {
-        cmsDoTransform(run, cmyk.data(), printed.data(), cmsUInt32Number(cmyk.size()));
-        cmsDeleteTransform(run);
-    }
-    cmsCloseProfile(profile);
+    std::vector<OptimizeLinkCmyk> printed = OptimizeLinkThrough(link, cmyk);
     for (OptimizeLinkCmyk& c : printed)
         c[0] = 100.0 * std::pow(std::clamp(c[0] / 100.0, 0.0, 1.0), 1.2);
     return OptimizeLinkLab(OptimizeLinkProfile("tr003_v2.icc"), printed);
@@ -243,5 +246,123 @@ TEST(AmbrixOptimizeDeviceLinkTest, ExceptionFlagsReachOneException)
         profiler.CalcProfileByType(nullptr);
         EXPECT_EQ(profiler.flags, row.flags);
         EXPECT_EQ(profiler.GetProfile().GetHeader().deviceClass, VhFourCC("link"));
+    }
+}
+
+namespace
+{
+// Both links on the 6^4 grid in LittleCMS: the largest ink difference, and the largest colour
+// difference of their outputs printed by the destination.
+struct OptimizeLinkChange
+{
+    double ink = 0.0;
+    double deltaE = 0.0;
+    OptimizeLinkCmyk worstInput{};
+};
+
+OptimizeLinkChange OptimizeLinkCompareLinks(const fs::path& before, const fs::path& after,
+                                            const fs::path& destination)
+{
+    std::vector<OptimizeLinkCmyk> grid;
+    for (int32_t j = 0; j < 1296; ++j)
+        grid.push_back({20.0 * (j % 6), 20.0 * (j / 6 % 6), 20.0 * (j / 36 % 6), 20.0 * (j / 216)});
+    const std::vector<OptimizeLinkCmyk> a = OptimizeLinkThrough(before, grid);
+    const std::vector<OptimizeLinkCmyk> b = OptimizeLinkThrough(after, grid);
+    const std::vector<cmsCIELab> labA = OptimizeLinkLab(destination, a);
+    const std::vector<cmsCIELab> labB = OptimizeLinkLab(destination, b);
+    OptimizeLinkChange change;
+    for (size_t j = 0; j < grid.size(); ++j)
+    {
+        for (size_t i = 0; i < 4; ++i)
+            if (std::abs(a[j][i] - b[j][i]) > change.ink)
+            {
+                change.ink = std::abs(a[j][i] - b[j][i]);
+                change.worstInput = grid[j];
+            }
+        change.deltaE = std::max(change.deltaE, cmsCIE2000DeltaE(&labA[j], &labB[j], 1, 1, 1));
+    }
+    return change;
+}
+} // namespace
+
+// A chart printed through a link and measured just as the link's source would print it: with
+// measured colours that are the targets there is nothing to correct, and the optimised link is the
+// link it refines (it keeps its table's layout: LittleCMS's plain grid, ArgyllCMS's curves and
+// grid). The chart's own measurement differs from its targets by what the source profile misses
+// of it, and for the perceptual intent by the mapping onto the destination's black, and moves the
+// link only as far as that.
+TEST(AmbrixOptimizeDeviceLinkTest, NothingToCorrectKeepsTheLink)
+{
+    struct OptimizeLinkNullRow
+    {
+        const char* name;
+        // The link's maker: its command before the profiles and the link's file.
+        const char* maker;
+        int32_t intent;
+        bool measuredAreTargets;
+        double inkTolerance;
+        double deltaETolerance;
+    };
+    const OptimizeLinkNullRow rows[] = {
+        {"measured as the targets, absolute", "linkicc -r2.1 -t3", 3, true, 0.5, 0.1},
+        {"measured as the targets, ArgyllCMS link", "collink -ql -ia", 3, true, 0.5, 0.1},
+        {"the chart's measurement, absolute", "linkicc -r2.1 -t3", 3, false, 1.0, 0.5},
+        {"the chart's measurement, relative", "linkicc -r2.1 -t1", 1, false, 1.0, 0.5},
+        {"the chart's measurement, perceptual", "linkicc -r2.1 -t0", 0, false, 2.0, 0.75},
+    };
+    const fs::path folder = VhTestFolder();
+    const fs::path source = OptimizeLinkProfile("fogra39_v2.icc");
+    const fs::path destination = OptimizeLinkProfile("tr003_v2.icc");
+    VhMatrix device, chartLab;
+    ReadTi3("/usr/share/color/icc/FOGRA39L.ti3", device, chartLab);
+    ASSERT_EQ(device.GetCols(), 1617);
+    for (const OptimizeLinkNullRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const fs::path link = folder / "link.icc";
+        const bool linkicc = std::string(row.maker).rfind("linkicc", 0) == 0;
+        ASSERT_EQ(VhRunCommand(std::string(row.maker) + " " + (linkicc ? "-o " + VhQuoted(link) + " " : "") +
+                               VhQuoted(source) + " " + VhQuoted(destination) +
+                               (linkicc ? "" : " " + VhQuoted(link)))
+                      .status,
+                  0);
+        // The grid of the link, as the optimiser window takes it.
+        VhICCProfile refined;
+        refined.ReadFile(VhFileSpec(link.c_str()), VhICCReadAll);
+        auto* table = static_cast<VhICCLutTag*>(refined.FindTag(VhFourCC("A2B0"))->CastTo("VhICCLutTag"));
+        ASSERT_NE(table, nullptr);
+        AmbrixProfiler profiler;
+        profiler.SetOption("ProfileType", "OptimizeDeviceLink");
+        profiler.SetOption("SrcProfile", source.c_str());
+        profiler.SetOption("DstProfile", destination.c_str());
+        profiler.SetOption("Src2DstProfile", link.c_str());
+        profiler.SetOption("Rendering", std::to_string(row.intent).c_str());
+        profiler.SetOption("GridA2B0", std::to_string(table->GetGridPoints()).c_str());
+        VhMatrix measured = chartLab;
+        if (row.measuredAreTargets)
+        {
+            VhObjectPtr<VhTrafo> targets(profiler.GetOptionTrafo("SrcProfile", 3, 0), true);
+            measured = VhConvertColorMatrix(VhColorTypeLab, targets->ApplyMatrix(device));
+        }
+        VhVectorDataSet deviceSet{}, measuredSet{};
+        VhInitVectorDataSetFromMatrix(&deviceSet, &device);
+        VhInitVectorDataSetFromMatrix(&measuredSet, &measured);
+        profiler.SetDCSData(device.GetCols(), &deviceSet);
+        profiler.SetPCSData(measured.GetCols(), &measuredSet);
+        profiler.CalcProfileByType(nullptr);
+        const fs::path optimised = folder / "optimised.icc";
+        profiler.GetProfile().WriteFile(VhFileSpec(optimised.c_str()), VhICCWriteVersion2, true);
+        const OptimizeLinkChange change = OptimizeLinkCompareLinks(link, optimised, destination);
+        const OptimizeLinkCmyk solid{0.0, 100.0, 100.0, 100.0};
+        const OptimizeLinkCmyk before = OptimizeLinkThrough(link, {solid})[0];
+        const OptimizeLinkCmyk after = OptimizeLinkThrough(optimised, {solid})[0];
+        std::printf("%s: the optimised link differs from its input by up to %.2f %% ink (at "
+                    "%.0f/%.0f/%.0f/%.0f) and dE00 %.2f through the destination; 0/100/100/100: "
+                    "%.1f/%.1f/%.1f/%.1f -> %.1f/%.1f/%.1f/%.1f\n",
+                    row.name, change.ink, change.worstInput[0], change.worstInput[1],
+                    change.worstInput[2], change.worstInput[3], change.deltaE, before[0], before[1],
+                    before[2], before[3], after[0], after[1], after[2], after[3]);
+        EXPECT_LE(change.ink, row.inkTolerance);
+        EXPECT_LE(change.deltaE, row.deltaETolerance);
     }
 }

@@ -395,6 +395,71 @@ TEST_F(VhAppOptDeviceLinkWindowTest, SaveQueuesTheOptimisationWithItsSizeOptions
     EXPECT_EQ(queue.opened, static_cast<int>(queue.jobs.size()));
 }
 
+// Saving over a file asks first, with the question every saving window asks, and says so when the
+// file is a profile of another class than the device link: Cancel queues nothing and leaves the
+// file, OK queues the job; a free name asks nothing.
+TEST_F(VhAppOptDeviceLinkWindowTest, SavingOverAFileAsksFirst)
+{
+    struct OptOverwriteRow
+    {
+        const char* name;
+        const char* file;
+        int32_t answer;
+        bool asked;
+        bool queued;
+        bool namesTheClass;
+    };
+    const OptOverwriteRow rows[] = {
+        {"a free name", "Optimised.icc", 1, false, true, false},
+        {"the link itself, Cancel", "Link.icc", 0, true, false, false},
+        {"the link itself, OK", "Link.icc", 1, true, true, false},
+        {"a printer profile, Cancel", "Printer.icc", 0, true, false, true},
+        {"a printer profile, no answer", "Printer.icc", -1, true, false, true},
+        {"a printer profile, OK", "Printer.icc", 1, true, true, true},
+    };
+    const fs::path folder = OptTestProfileFolder();
+    MakeOptTestLink(folder / "Link.icc", "", "");
+    fs::copy_file(OptTestLutProfile("tr003_v2.icc"), folder / "Printer.icc");
+    const std::string printer = VhReadTestFile(folder / "Printer.icc");
+    RecordingQueue queue;
+    Open();
+    Send(kOptTestChoice, 0, (folder / "Link.icc").string());
+    for (const OptOverwriteRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const size_t jobs = queue.jobs.size();
+        ui.messages.clear();
+        ui.answer = [&row](const VhUIRecorder::Message& message)
+        {
+            if (message.command == VhAskOKCancel && row.answer >= 0)
+                VhCommObject::Broadcast(VhCommMessage(1006, message.value1, row.answer, "", 0));
+            return 0;
+        };
+        // A bare name goes to the colour-profile folder, where the files are.
+        Send(kOptTestSave, 0, row.file);
+        ui.answer = nullptr;
+        const auto questions = ui.WithCommand(VhAskOKCancel);
+        ASSERT_EQ(questions.size(), row.asked ? 1u : 0u);
+        EXPECT_EQ(queue.jobs.size(), jobs + (row.queued ? 1 : 0));
+        if (row.queued)
+        {
+            EXPECT_EQ(queue.jobs.back().path, (folder / row.file).string());
+        }
+        EXPECT_EQ(VhReadTestFile(folder / "Printer.icc"), printer);
+        if (!row.asked) continue;
+        const std::string& question = questions[0].text;
+        EXPECT_EQ(questions[0].target, 0);
+        EXPECT_EQ(question.rfind(
+                      "The file already exists. Overwrite?\n" + (folder / row.file).string(), 0),
+                  0u)
+            << question;
+        EXPECT_EQ(question.find("class 'prtr', which the new profile of class 'link' replaces") !=
+                      std::string::npos,
+                  row.namesTheClass)
+            << question;
+    }
+}
+
 namespace
 {
 // The Lab colours of CMYK values in percent through a profile, absolute colorimetric.

@@ -3,6 +3,7 @@
 #include "VhAppProfilingTaskMgr.h"
 #include "VhApplication.h"
 #include "VhBatchJobQueue.h"
+#include "VhChartImageGrid.h"
 #include "VhColorChart.h"
 #include "VhColors.h"
 #include "VhCommandFactory.h"
@@ -1039,4 +1040,122 @@ TEST_F(VhAppLinkCreatorWindowTest, PreviewProfileForPeltoOnly)
         VhGetProfilerOption(queue.profilers[1], "SrcProfile", answer.data());
         EXPECT_STREQ(answer.data(), file.c_str());
     }
+}
+
+// An edit target edited in an image editor: magenta times 0.8 on the 16 patches of the first four
+// columns and rows (cyan 0 to 70, magenta 20 to 100, no yellow, no black). The saved link, read
+// by LittleCMS, follows the edit on those patches and changes only colours near them: it never
+// adds magenta, leaves cyan, yellow and black alone, and keeps the chart's other patches and the
+// 6^4 grid away from the edit.
+TEST_F(VhAppLinkCreatorWindowTest, AnEditedTargetChangesOnlyTheColoursNearTheEdit)
+{
+    VhPixMapTiffRegister(VhModuleMgrRegisterCallback);
+    const fs::path target = fs::path(VH_EDIT_TARGETS_DIR) / "CMYK-500.tif";
+    const fs::path edited = VhTestFolder() / "CMYK-500-edited.tif";
+    const VhChartImageGrid* grid = VhFindChartImageGrid(1);
+    ASSERT_NE(grid, nullptr);
+    constexpr int32_t kEditedCells = 4;
+    {
+        VhObjectPtr<VhPixMap> image(VhPixMap::CreateForFile(VhFileSpec(target.c_str())), true);
+        ASSERT_NE(image.Get(), nullptr);
+        image->Read(VhFileSpec(target.c_str()), nullptr);
+        ASSERT_EQ(image->GetColorType(), VhColorTypeCMYK);
+        const int32_t width = image->GetWidth();
+        std::vector<uint8_t> row(size_t(width) * 4);
+        for (int32_t y = grid->top; y <= grid->bottom; ++y)
+        {
+            if ((y - grid->top) * grid->rows / (grid->bottom - grid->top + 1) >= kEditedCells)
+                continue;
+            image->GetPixels8(0, y, width, 1, row.data());
+            for (int32_t x = grid->left; x <= grid->right; ++x)
+                if ((x - grid->left) * grid->columns / (grid->right - grid->left + 1) <
+                    kEditedCells)
+                    row[size_t(x) * 4 + 1] = uint8_t(std::lround(0.8 * row[size_t(x) * 4 + 1]));
+            image->SetPixels8(0, y, width, 1, row.data());
+        }
+        image->Write(VhFileSpec(edited.c_str()), nullptr);
+    }
+    VhAppLinkCreatorWindow* window = NewWindow(VhLinkInputImages);
+    Send(window, VhColorOpenCmpFile, 0, edited.string());
+    const VhMatrix chart = window->GetColors();
+    const VhMatrix destination = window->GetDestColors();
+    ASSERT_EQ(chart.GetCols(), 500);
+    std::vector<VhVector> editedPatches;
+    std::vector<bool> isEdited(500, false);
+    for (int32_t n = 0; n < 500; ++n)
+        if (n / grid->rows < kEditedCells && n % grid->rows < kEditedCells)
+        {
+            isEdited[size_t(n)] = true;
+            editedPatches.push_back(chart.GetColumn(n));
+            EXPECT_EQ(chart(2, n), 0.0);
+            EXPECT_EQ(chart(3, n), 0.0);
+            EXPECT_GT(chart(1, n), 0.0);
+        }
+    ASSERT_EQ(editedPatches.size(), 16u);
+    const fs::path link = VhTestFolder() / "edited.icc";
+    ASSERT_EQ(SaveLink(window, link), 0);
+
+    // Near the edit: within two steps of the 11-point table the link has, where the table can
+    // only blend an edited patch with its unedited neighbours.
+    constexpr double kNear = 20.0;
+    const auto nearEdit = [&](const VhVector& color)
+    {
+        return std::any_of(editedPatches.begin(), editedPatches.end(),
+                           [&](const VhVector& patch) { return color.Distance(patch) <= kNear; });
+    };
+    struct Moves
+    {
+        double followsEdit = 0.0;
+        double farMoved = 0.0;
+        double magentaRise = 0.0;
+        double otherInks = 0.0;
+        int32_t movedBy3 = 0;
+    };
+    const auto measure = [&](const VhMatrix& inputs, const VhMatrix* wanted, Moves& moves)
+    {
+        const std::vector<double> through = LinkCreatorThroughLittleCms(link, inputs);
+        for (int32_t n = 0; n < inputs.GetCols(); ++n)
+        {
+            double moved = 0.0;
+            for (int32_t i = 0; i < 4; ++i)
+            {
+                const double got = through[size_t(n) * 4 + size_t(i)];
+                moved = std::max(moved, std::abs(got - inputs(i, n)));
+                if (wanted && isEdited[size_t(n)])
+                    moves.followsEdit =
+                        std::max(moves.followsEdit, std::abs(got - (*wanted)(i, n)));
+                if (i == 1)
+                    moves.magentaRise = std::max(moves.magentaRise, got - inputs(i, n));
+                else
+                    moves.otherInks = std::max(moves.otherInks, std::abs(got - inputs(i, n)));
+            }
+            if (wanted && isEdited[size_t(n)]) continue;
+            if (moved > 3.0) ++moves.movedBy3;
+            if (!nearEdit(inputs.GetColumn(n))) moves.farMoved = std::max(moves.farMoved, moved);
+        }
+    };
+    Moves patches, lattice;
+    measure(chart, &destination, patches);
+    // The 6^4 grid off the edited plane (yellow and black 0).
+    VhMatrix inputs(4, 1260, VhColorTypeCMYK);
+    for (int32_t j = 0, n = 0; j < 1296; ++j)
+    {
+        const VhVector color(4, VhColorTypeCMYK, 20.0 * (j % 6), 20.0 * (j / 6 % 6),
+                             20.0 * (j / 36 % 6), 20.0 * (j / 216));
+        if (color[2] != 0.0 || color[3] != 0.0) inputs.SetColumn(n++, color);
+    }
+    measure(inputs, nullptr, lattice);
+    std::printf("Edited target: the 16 edited patches within %.2f of the edit; the other patches "
+                "away from the edit within %.2f; %d of %d grid inputs off the edited plane moved "
+                "by more than 3, those away from the edit by up to %.2f; magenta rises by up to "
+                "%.2f, the other inks move by up to %.2f\n",
+                patches.followsEdit, patches.farMoved, lattice.movedBy3, inputs.GetCols(),
+                lattice.farMoved, std::max(patches.magentaRise, lattice.magentaRise),
+                std::max(patches.otherInks, lattice.otherInks));
+    EXPECT_LE(patches.followsEdit, 1.8);
+    EXPECT_LE(patches.farMoved, 1.0);
+    EXPECT_LE(lattice.farMoved, 1.0);
+    EXPECT_LE(std::max(patches.magentaRise, lattice.magentaRise), 0.5)
+        << "an edit that takes magenta away never adds it elsewhere";
+    EXPECT_LE(std::max(patches.otherInks, lattice.otherInks), 0.5);
 }

@@ -1,7 +1,6 @@
 #include "VhICCProfileAuto.h"
 #include "VhICCProfileLink.h"
 
-#include "VhBuildColorModel.h"
 #include "VhCalcColorLinearization.h"
 #include "VhColorLinearization.h"
 #include "VhColorTrafo.h"
@@ -366,9 +365,8 @@ TEST(VhICCLinkBuildersTest, LinkBesideLinkicc)
 }
 
 // A link from pairs that LittleCMS made from sRGB to Adobe RGB, and from pairs of a FOGRA29 to
-// TR003 link: the table follows the colour model of the pairs at points it never saw (the model
-// bends between the scattered samples more than a 17-point grid follows, so within 4 % of the
-// range); how far the model is from LittleCMS's transform there is reported.
+// TR003 link: at points it never saw the table follows LittleCMS's transform, within 1 % of the
+// range on average and 10 % at most between the scattered pairs.
 TEST(VhICCLinkBuildersTest, LinkFromData)
 {
     struct LinkDataRow
@@ -430,32 +428,24 @@ TEST(VhICCLinkBuildersTest, LinkFromData)
         ExpectIccdumpReads(file);
         const LinkBuilderLcms built(file.string(), row.format, row.format, INTENT_PERCEPTUAL);
         ASSERT_TRUE(built.IsValid());
-        // The samples have no duplicates, so the builder's model is this one.
-        VhObjectPtr<VhTrafo> model(VhBuildColorModel(input, output, 0, nullptr), true);
-        double offModel = 0.0, sum = 0.0, largest = 0.0;
+        double sum = 0.0, largest = 0.0;
         constexpr int32_t kLinkHeldOut = 200;
         for (int32_t k = 0; k < kLinkHeldOut; ++k)
         {
             const std::vector<double> in = sample();
-            VhVector color(n, row.type);
-            for (int32_t c = 0; c < n; ++c)
-                color[c] = in[size_t(c)] * row.scale;
-            const VhVector modelled = model->Apply(color);
             const std::vector<double> want = source.Apply(in, size_t(n));
             const std::vector<double> got = built.Apply(in, size_t(n));
             for (int32_t c = 0; c < n; ++c)
             {
-                const double value = got[size_t(c)] * row.scale;
-                offModel = std::max(offModel, std::fabs(value - modelled[c]) / range);
-                const double d = std::fabs(value - want[size_t(c)] * row.scale) / range;
+                const double d = std::fabs(got[size_t(c)] - want[size_t(c)]) * row.scale / range;
                 sum += d / n;
                 largest = std::max(largest, d);
             }
         }
-        std::printf("%s from %d pairs: off the model %.4f, off LittleCMS mean %.4f max %.4f of "
-                    "the range\n",
-                    row.name, row.pairs, offModel, sum / kLinkHeldOut, largest);
-        EXPECT_LE(offModel, 0.04);
+        std::printf("%s from %d pairs: off LittleCMS mean %.4f max %.4f of the range\n", row.name,
+                    row.pairs, sum / kLinkHeldOut, largest);
+        EXPECT_LE(sum / kLinkHeldOut, 0.01);
+        EXPECT_LE(largest, 0.1);
     }
 }
 
