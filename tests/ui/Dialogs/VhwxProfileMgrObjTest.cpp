@@ -511,6 +511,65 @@ TEST_F(VhwxProfileMgrObjTest, ListCommandsSendTheSelectedRowsAndAskBeforeDeletin
     }
 }
 
+// The rows come with their files' paths. A rebuild while the context menu of a right click on
+// "C" is open moves "C" one row down and selects another row; the menu's commands still name "C",
+// by its new row and its path, and a file that went sends nothing.
+TEST_F(VhwxProfileMgrObjTest, AContextMenuActsOnTheClickedFileAfterARebuild)
+{
+    struct MenuRebuildRow
+    {
+        const char* name;
+        int pick;
+        // The rebuilt list drops "C".
+        bool dropsClicked;
+        std::vector<std::string> sent;
+    };
+    const MenuRebuildRow rows[] = {
+        {"delete", 20002, false, {"5304 0 0 '\n3\t/p/C.icc'"}},
+        {"duplicate", 20003, false, {"5305 0 0 '\n3\t/p/C.icc'"}},
+        {"show file", 20001, false, {"5303 3 2 '/p/C.icc'"}},
+        {"viewer", 20011, false, {"4980 0 0 '\n3\t/p/C.icc'"}},
+        {"report", 20006, false, {"5334 3 12 'C'"}},
+        {"delete a file that went", 20002, true, {}},
+    };
+    const VhwxScopedLanguage language({});
+    Build();
+    const auto fill = [this](const std::vector<const char*>& names)
+    {
+        FromEngine(VhProfileMgrAddProfile, -1);
+        for (size_t i = 0; i < names.size(); ++i)
+            FromEngine(VhProfileMgrAddProfile, int32_t(i),
+                       (std::string(names[i]) + ".icc\tprtr\tCMYK\tLab\t/p/" + names[i] + ".icc")
+                           .c_str());
+    };
+    for (const MenuRebuildRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        fill({"A", "B", "C", "D"});
+        SelectRows({2});
+        m_Engine->Reset();
+        ListEvent(wxEVT_LIST_ITEM_RIGHT_CLICK, 2);
+        // The right click's own notice names the row.
+        EXPECT_EQ(Sent(), std::vector<std::string>{"5303 2 0 ''"});
+        VhSetPopupMenuChooser(
+            [&](wxWindow&, wxMenu&, const wxPoint&)
+            {
+                // The list the model sends while the menu is open.
+                if (row.dropsClicked)
+                    fill({"0", "A", "B", "D"});
+                else
+                    fill({"0", "A", "B", "C", "D"});
+                FromEngine(VhProfileMgrSelectProfile, 1);
+                m_Engine->Reset();
+                return row.pick;
+            });
+        VhwxDialogScript script;
+        m_Manager->OnIdle();
+        EXPECT_EQ(Sent(), row.sent);
+        EXPECT_TRUE(script.GetShown().empty());
+    }
+}
+
 TEST_F(VhwxProfileMgrObjTest, TheFilterTextGoesOutAtTheTimerTickAndResetRestoresThePlaceholder)
 {
     const VhwxScopedLanguage language(ProfileMgrTexts{{"dOtherFilterValue", "Suchtext"}});
