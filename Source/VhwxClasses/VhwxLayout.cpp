@@ -6,6 +6,7 @@
 #include <wx/bookctrl.h>
 #include <wx/control.h>
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
@@ -45,6 +46,18 @@ wxPanel* VhLayoutAddPage(wxBookCtrlBase* book, const wxString& text, VhLayoutBui
 {
     auto* page = new wxPanel(book, -1, wxDefaultPosition, wxDefaultSize,
                              wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
+    builder(page, false, true);
+    book->AddPage(page, text, false);
+    return page;
+}
+
+wxPanel* VhLayoutAddTallPage(wxBookCtrlBase* book, const wxString& text, VhLayoutBuilder builder)
+{
+    auto* page = new wxScrolledWindow(book, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                      wxTAB_TRAVERSAL | wxBORDER_NONE | wxVSCROLL, "panel");
+    // Scrolling only up and down: the toolkit then asks for the content's width and the least
+    // height.
+    page->SetScrollRate(0, 10);
     builder(page, false, true);
     book->AddPage(page, text, false);
     return page;

@@ -16,6 +16,7 @@
 #include <wx/filedlg.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/scrolwin.h>
 #include <wx/splitter.h>
 
 #include <algorithm>
@@ -44,6 +45,8 @@ struct ProfileListColumn
 const ProfileListColumn kProfileListColumns[] = {
     {"Name", 200}, {"Type", 80}, {"DCS", 80}, {"PCS", 80}};
 const int32_t kProfileListColumnCount = 4;
+// The border the details panel keeps around its book.
+const int kProfileDetailsBorder = 5;
 
 // The three filters on header fields with a choice of values: choice, invert box, caption and
 // the command that sets the filter.
@@ -85,6 +88,25 @@ VhString FormatProfileCounter(const VhString& format, const std::vector<int>& co
         ++i;
     }
     return used == counts.size() ? VhString(result.c_str()) : format;
+}
+
+// A wheel over a closed filter list scrolls what holds it, as the wheel does over the rest of
+// the page, instead of changing the filter out of sight.
+void ScrollHolderOfProfileFilter(wxMouseEvent& event)
+{
+    auto* list = dynamic_cast<wxWindow*>(event.GetEventObject());
+    for (wxWindow* holder = list ? list->GetParent() : nullptr; holder;
+         holder = holder->GetParent())
+    {
+        auto* scrolled = dynamic_cast<wxScrolledWindow*>(holder);
+        if (!scrolled || scrolled->GetVirtualSize().y <= scrolled->GetClientSize().y) continue;
+        int x = 0;
+        int y = 0;
+        scrolled->GetViewStart(&x, &y);
+        const int notches = event.GetWheelRotation() / std::max(1, event.GetWheelDelta());
+        scrolled->Scroll(-1, y - notches * std::max(1, event.GetLinesPerAction()));
+        return;
+    }
 }
 
 wxListCtrl* FindProfileMgrList(wxWindow* page, int id)
@@ -145,6 +167,9 @@ void VhwxProfileMgrObj::Bind(wxWindow* page)
     for (const int id : {10024, 10027, 10030, kOtherFilterInvert})
         VhwxControlProxy(page, id).SetLocalizedToolTip("Invert the selection",
                                                        "Invert the selection");
+    for (const int id : {10023, 10026, 10029, kOtherFilterField})
+        if (wxWindow* list = page->FindWindow(id))
+            list->Bind(wxEVT_MOUSEWHEEL, &ScrollHolderOfProfileFilter);
     for (const int id : {10044, kProfilePathField})
         VhwxControlProxy(page, id).SetFont(kProfileMgrDetailText, 0, 0, wxFONTWEIGHT_NORMAL);
     for (const int id : {10145, 10064, 10076})
@@ -667,10 +692,16 @@ void VhwxProfileMgrObj::UpdateLayout()
     {
         auto* splitter = dynamic_cast<wxSplitterWindow*>(m_Page->FindWindow(kProfileSplitter));
         wxWindow* details = m_Book ? m_Book->GetParent() : nullptr;
-        if (splitter && details && details->GetSizer())
+        wxWindow* first = splitter ? splitter->GetWindow1() : nullptr;
+        if (splitter && details && details->GetSizer() && first && first->GetSizer())
         {
-            const int minimum = details->GetSizer()->GetMinSize().x;
-            if (splitter->GetMinimumPaneSize() != minimum) splitter->SetMinimumPaneSize(minimum);
+            // The details need the widest of their tabs, which the book's own least size (the
+            // one it was made with) does not tell; the list side gives way down to its least
+            // width, its buttons wrapping.
+            int minimum = details->GetSizer()->GetMinSize().x;
+            minimum = std::max(minimum, m_Book->GetBestSize().x + 2 * kProfileDetailsBorder);
+            const int pane = std::min(minimum, first->GetSizer()->GetMinSize().x);
+            if (splitter->GetMinimumPaneSize() != pane) splitter->SetMinimumPaneSize(pane);
             wxWindow* second = splitter->GetWindow2();
             if (second && second->GetSize().x < minimum)
                 splitter->SetSashPosition(splitter->GetSashPosition() -
