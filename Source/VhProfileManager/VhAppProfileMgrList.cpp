@@ -270,7 +270,10 @@ void VhAppProfileMgrWindow::RebuildList(bool sendRows, bool rescan)
     if (!m_FilteredIndices.empty() || row >= 0)
     {
         row = std::max(row, 0);
-        SelectProfile(row, row != m_SelectedIndex, 0);
+        // The open file moved to another row is no other profile: nothing to ask about.
+        const bool otherFile = row >= int32_t(m_RowFiles.size()) ||
+                               m_RowFiles[size_t(row)].GetPath() != m_ProfileSpec.GetPath();
+        SelectProfile(row, row != m_SelectedIndex && otherFile, 0);
     }
     if (sendRows) SendProfileList();
 }

@@ -891,6 +891,9 @@ TEST(VhAppProfileMgr, AfterARebuildDeleteRemovesExactlyTheClickedFile)
         ASSERT_EQ(VhTestStr(model->GetProfileSpec().GetFileName()), prefix + "d.icc");
         const std::string clicked = VhTestStr(model->RowFile(1).GetPath());
 
+        VhSendToProfileMgr(*model, VhProfileMgrProfileInfo, 14, "1");
+        ASSERT_TRUE(model->IsModified());
+        window.answers = {0};
         fs::copy_file(kMgrColordSRGB, folder / (prefix + "a.icc"));
         if (row.rebuild == 2) fs::remove(folder / (prefix + "d.icc"));
         if (row.rebuild == 1)
@@ -905,6 +908,13 @@ TEST(VhAppProfileMgr, AfterARebuildDeleteRemovesExactlyTheClickedFile)
         if (row.rebuild != 2)
         {
             EXPECT_EQ(VhTestStr(model->GetProfileSpec().GetPath()), clicked);
+        }
+        // The open profile, edited, moved to another row: the rebuild keeps it and its edits
+        // without asking whether to save it.
+        if (row.rebuild != 2)
+        {
+            EXPECT_TRUE(window.questions.empty());
+            EXPECT_TRUE(model->IsModified());
         }
         // The rows sent carry each file's path after the four columns.
         const std::vector<VhUIRecorder::Message> sent = window.Sent(VhProfileMgrAddProfile);
