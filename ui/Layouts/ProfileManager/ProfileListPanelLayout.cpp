@@ -75,7 +75,7 @@ wxSizer* ProfileListPanelLayout(wxWindow* parent, bool callFit, bool setSizer)
                 wxALL | wxALIGN_CENTER_VERTICAL | wxGROW, 5);
     // The buttons wrap onto a second row when the list side is narrow, so that the details
     // beside it keep their width.
-    gProfileListButtonSizer = new wxWrapSizer(wxHORIZONTAL);
+    gProfileListButtonSizer = new wxWrapSizer(wxHORIZONTAL, wxREMOVE_LEADING_SPACES);
     VhLayoutAdd(gProfileListButtonSizer, new wxButton(parent, 10038, "Delete"));
     VhLayoutAdd(gProfileListButtonSizer, new wxButton(parent, 10039, "Set as Reference"));
     VhLayoutAdd(gProfileListButtonSizer, new wxButton(parent, 10040, "Open..."));
