@@ -284,7 +284,8 @@ extern "C" int32_t VhWriteProfile(VhICCProfileRef profile, VhFileSpecRef spec, i
             WriteTargetText(p, file);
             return 0;
         }
-        p.SetDescriptionTag(file.GetFileName());
+        // A profile is named as its file, without the extension a user never reads as a name.
+        p.SetDescriptionTag(file.GetBaseName());
         const int32_t version = (flags & VhICCWriteVersion2)   ? VhICCWriteVersion2
                                 : (flags & VhICCWriteVersion4) ? VhICCWriteVersion4
                                                                : 0;

@@ -18,6 +18,7 @@
 #include "VhICCTools.h"
 #include "VhLanguage.h"
 #include "VhObjectPtr.h"
+#include "VhProfileList.h"
 #include "VhProfilingSaveTools.h"
 #include "VhRenderingIntent.h"
 #include "VhSeparationByName.h"
@@ -138,17 +139,6 @@ int32_t DeviceLinkStartEntry(const VhRefArray<VhFileSpec>& list, bool source)
     return first < 0 ? 0 : first;
 }
 
-// A separator names no profile: its choice moves to the next profile below it, or the last one
-// above when none follows; -1 when the list holds no profile.
-int32_t DeviceLinkChosenEntry(const VhRefArray<VhFileSpec>& list, int32_t index)
-{
-    for (int32_t i = index; i < list.GetCount(); ++i)
-        if (!VhIsProfileListSeparator(list.PeekAt(i))) return i;
-    for (int32_t i = index - 1; i >= 0; --i)
-        if (!VhIsProfileListSeparator(list.PeekAt(i))) return i;
-    return -1;
-}
-
 bool BeginsWithTolmar(const VhString& name)
 {
     return name.Left(6).CompareNoCase("tolmar") == 0;
@@ -240,7 +230,7 @@ void VhAppDeviceLinkWindow2::SendProfileList(int32_t command, const VhRefArray<V
 {
     SendToWindow(command, -1, "");
     for (int32_t i = 0; i < list.GetCount(); ++i)
-        SendToWindow(command, i, list.PeekAt(i).GetFileName());
+        SendToWindow(command, i, VhProfileListLabel(list, i));
 }
 
 void VhAppDeviceLinkWindow2::FillProfileLists()
@@ -619,7 +609,8 @@ void VhAppDeviceLinkWindow2::HandleProfileChoice(const VhCommMessage& message, b
     if (index >= list.GetCount())
         VH_THROW_MSG(VhIndexError,
                      VhString::Format("There is no profile at list position %d", index).CStr());
-    index = DeviceLinkChosenEntry(list, index);
+    const VhFileSpec& before = source ? m_SrcProfile : m_DstProfile;
+    index = VhProfileListLanding(list, index, VhFindPathInList(list, before.GetPath(), true));
     if (index < 0) return;
     SendToWindow(source ? VhDeviceLinkICCSrc : VhDeviceLinkICCDst, index, "");
     if (source)

@@ -102,6 +102,8 @@ void VhAppICCProfilerWindow2::InitControls()
     ReloadPresetList();
     m_BlackPointDirty = true;
     UpdateControls();
+    // The data of the last session, read again at opening, are counted like data loaded.
+    ShowPatchInfo();
 }
 
 void VhAppICCProfilerWindow2::ShowPresetList()

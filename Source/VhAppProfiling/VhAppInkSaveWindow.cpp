@@ -186,7 +186,7 @@ void VhAppInkSaveWindow::FillProfileLists()
         m_ProfileList.Append(found.PeekAt(i));
     SendToWindow(VhDeviceLinkICCDst, -1, "");
     for (int32_t i = 0; i < m_ProfileList.GetCount(); ++i)
-        SendToWindow(VhDeviceLinkICCDst, i, m_ProfileList.PeekAt(i).GetFileName());
+        SendToWindow(VhDeviceLinkICCDst, i, VhProfileListLabel(m_ProfileList, i));
 }
 
 void VhAppInkSaveWindow::InitControls()

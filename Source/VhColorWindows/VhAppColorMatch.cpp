@@ -17,6 +17,7 @@
 #include "VhPixMap.h"
 #include "VhPixMapPSD.h"
 #include "VhPixMapTools.h"
+#include "VhProfileList.h"
 #include "VhStatistics.h"
 #include "VhSystem.h"
 #include "VhTrafoList.h"
@@ -76,7 +77,15 @@ bool ColorMatchInside(const VhProfileList& list, int32_t index)
 
 VhString ColorMatchEntryName(const VhProfileList& list, int32_t index)
 {
-    return list.PeekAt(index).GetFileName();
+    return VhProfileListLabel(list, index);
+}
+
+// A separator hands the choice on in the direction it moved; without a profile that way or the
+// other, past the separator as before.
+int32_t ColorMatchLanding(const VhProfileList& list, int32_t index, int32_t previous)
+{
+    const int32_t landed = VhProfileListLanding(list, index, previous);
+    return landed >= 0 ? landed : index + 1;
 }
 
 // The installed profile's header; false when it is not installed.
@@ -355,7 +364,8 @@ bool VhAppColorMatch::IsInstalledLink(int32_t sourceIndex)
 void VhAppColorMatch::SelectSourceProfile(int32_t index)
 {
     if (!ColorMatchInside(m_SourceList, index)) index = 0;
-    if (ColorMatchInside(m_SourceList, index) && m_SourceList.IsSeparator(index)) ++index;
+    if (ColorMatchInside(m_SourceList, index) && m_SourceList.IsSeparator(index))
+        index = ColorMatchLanding(m_SourceList, index, m_SourceIndex);
     m_SourceIndex = index;
     if (index > 0 && ColorMatchInside(m_SourceList, index))
     {
@@ -403,7 +413,8 @@ void VhAppColorMatch::SelectImageDestination()
 void VhAppColorMatch::SelectDestinationProfile(int32_t index)
 {
     if (!ColorMatchInside(m_DestinationList, index)) index = 0;
-    if (ColorMatchInside(m_DestinationList, index) && m_DestinationList.IsSeparator(index)) ++index;
+    if (ColorMatchInside(m_DestinationList, index) && m_DestinationList.IsSeparator(index))
+        index = ColorMatchLanding(m_DestinationList, index, m_DestinationIndex);
     m_DestinationIndex = index;
     if (!m_Link) UpdateOutputKinds();
 }

@@ -278,6 +278,12 @@ void VhAppLinkCreatorWindow::Open(int32_t target)
     ApplyExceptions();
     SetDstProfile(m_DstProfile);
     SetSrcProfile(m_SrcProfile);
+    // Before a chart is loaded the lists say so; the stored profiles are chosen once it is.
+    for (const int32_t command : {VhLinkCreatorSrcProfile, VhLinkCreatorDstProfile})
+    {
+        SendProfileList(command, VhRefArray<VhFileSpec>(1, VhFileSpec(VhString("Unknown"))), 0);
+        SendSetting(command, 0, VhString(""));
+    }
 }
 
 void VhAppLinkCreatorWindow::OpenFile(const VhFileSpec& spec)
@@ -469,11 +475,18 @@ void VhAppLinkCreatorWindow::CheckData()
     }
 }
 
-void VhAppLinkCreatorWindow::SendProfileList(int32_t command, const VhRefArray<VhFileSpec>& list)
+void VhAppLinkCreatorWindow::SendProfileList(int32_t command, const VhRefArray<VhFileSpec>& list,
+                                             VhColorType type)
 {
+    bool profiles = false;
+    for (int32_t i = 1; i < list.GetCount(); ++i)
+        profiles = profiles || !VhIsProfileListSeparator(list.PeekAt(i));
+    const VhString none = type == 0   ? VhString("Load an edited chart first")
+                          : !profiles ? "No " + VhColorTypeName(type) + " profile installed"
+                                      : "Choose the chart's " + VhColorTypeName(type) + " profile";
     SendSetting(command, -1, VhString(""));
     for (int32_t i = 0; i < list.GetCount(); ++i)
-        SendSetting(command, i, list.PeekAt(i).GetFileName());
+        SendSetting(command, i, i == 0 ? none : VhProfileListLabel(list, i));
 }
 
 void VhAppLinkCreatorWindow::FillProfileLists()
@@ -493,8 +506,8 @@ void VhAppLinkCreatorWindow::FillProfileLists()
     };
     fill(m_SrcProfileList, GetColors().GetType());
     fill(m_DstProfileList, m_DestColors.GetType());
-    SendProfileList(VhLinkCreatorSrcProfile, m_SrcProfileList);
-    SendProfileList(VhLinkCreatorDstProfile, m_DstProfileList);
+    SendProfileList(VhLinkCreatorSrcProfile, m_SrcProfileList, GetColors().GetType());
+    SendProfileList(VhLinkCreatorDstProfile, m_DstProfileList, m_DestColors.GetType());
 
     int32_t selected = m_SrcProfile.GetPath().IsEmpty()
                            ? -1
@@ -600,8 +613,15 @@ void VhAppLinkCreatorWindow::SendInfo()
 void VhAppLinkCreatorWindow::SendPatchInfo()
 {
     const int32_t selection = GetSelection();
-    if (selection < 0 || selection >= m_LinkColors.GetCols()) return;
     const VhMatrix source = GetColors();
+    if (selection < 0 || selection >= m_LinkColors.GetCols())
+    {
+        // Before a patch is chosen the counter tells how many the chart holds.
+        const int32_t count = std::max(source.GetCols(), m_LinkColors.GetCols());
+        SendSetting(VhColorSetInfo, 0,
+                    count > 0 ? VhString::Format("-/%d", count) : VhString("0/0"));
+        return;
+    }
     const VhDataBase noKeywords;
     const auto values = [selection, &noKeywords](const VhMatrix& colors)
     {

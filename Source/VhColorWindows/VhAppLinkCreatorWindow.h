@@ -76,7 +76,9 @@ public:
 private:
     void SendSetting(int32_t command, int32_t value, const VhString& text);
     void Supports(int32_t command, bool on);
-    void SendProfileList(int32_t command, const VhRefArray<VhFileSpec>& list);
+    // The first entry, which chooses no profile, says what is missing: a chart of that side (type
+    // 0), an installed profile of its colour type, or the user's choice.
+    void SendProfileList(int32_t command, const VhRefArray<VhFileSpec>& list, VhColorType type);
     void SetExceptionsFrom(int32_t value);
     // Computes and writes in the window; code and message receive the outcome.
     void ComputeLink(void* profiler, void* previewProfiler, const VhFileSpec& target,

@@ -218,6 +218,26 @@ void VhAddProfileListSeparator(VhProfileList& list, const VhString& caption)
         list.Append(separator);
 }
 
+VhString VhProfileLabelWithOrigin(const VhFileSpec& entry)
+{
+    VhString folder = entry.GetDirectory();
+    while (folder.Length() > 1 && folder.Mid(folder.Length() - 1) == "/")
+        folder = folder.Left(folder.Length() - 1);
+    VhString description;
+    VhProfileListMgr* list = VhProfileListMgr::Instance();
+    try
+    {
+        if (const int32_t index = list->FindProfile(entry); index >= 0)
+            description = list->GetDescription(index);
+    }
+    catch (const VhError&)
+    {
+        // Without a readable description the folder alone tells the two apart.
+    }
+    return entry.GetFileName() + " (" + (description.IsEmpty() ? VhString() : description + ", ") +
+           folder + ")";
+}
+
 int32_t VhFindFileNameInList(const VhRefArray<VhFileSpec>& list, const VhString& name)
 {
     for (int32_t i = 0; i < list.GetCount(); ++i)
@@ -264,8 +284,11 @@ int32_t VhProfileListMgr::VhSortProfileClass::Compare(int32_t i, int32_t j)
 {
     const VhFileInfo& a = m_Entries.PeekAt(i).file;
     const VhFileInfo& b = m_Entries.PeekAt(j).file;
-    return m_ByName ? a.GetFileName().CompareNoCase(b.GetFileName())
-                    : a.GetPath().CompareNoCase(b.GetPath());
+    const VhString first = m_ByName ? a.GetFileName() : a.GetPath();
+    const VhString second = m_ByName ? b.GetFileName() : b.GetPath();
+    if (const int32_t order = first.CompareNoCase(second); order != 0) return order;
+    if (const int32_t order = first.Compare(second); order != 0) return order;
+    return a.GetPath().Compare(b.GetPath());
 }
 
 void VhProfileListMgr::VhSortProfileClass::Swap(int32_t i, int32_t j)

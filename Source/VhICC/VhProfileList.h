@@ -39,6 +39,43 @@ extern const char* const VhProfileListSeparatorLine;
 // A separator entry names no profile: its folder is the dashed line.
 bool VhIsProfileListSeparator(const VhFileSpec& entry);
 
+// The entry a choice of index lands on: a separator hands it on to the nearest profile in the
+// direction the choice moved from the entry chosen before (downwards from none or from the same
+// entry), else the other way; -1 when the list holds no profile. So a wheel over a closed list
+// steps across a separator either way.
+template <class Entry>
+int32_t VhProfileListLanding(const VhRefArray<Entry>& list, int32_t index, int32_t previous)
+{
+    const int32_t count = list.GetCount();
+    const auto profileAt = [&](int32_t i)
+    { return i >= 0 && i < count && !VhIsProfileListSeparator(list.PeekAt(i)); };
+    if (profileAt(index)) return index;
+    const int32_t step = previous > index ? -1 : 1;
+    for (int32_t i = index + step; i >= 0 && i < count; i += step)
+        if (profileAt(i)) return i;
+    for (int32_t i = index - step; i >= 0 && i < count; i -= step)
+        if (profileAt(i)) return i;
+    return -1;
+}
+
+// A profile's file name with its description and folder after it.
+VhString VhProfileLabelWithOrigin(const VhFileSpec& entry);
+
+// The text a chooser shows for entry index: its file name, and where another profile of the list
+// bears that name but for letter case, its description and folder too, so that the two can be
+// told apart.
+template <class Entry> VhString VhProfileListLabel(const VhRefArray<Entry>& list, int32_t index)
+{
+    const VhFileSpec& entry = list.PeekAt(index);
+    const VhString name = entry.GetFileName();
+    if (VhIsProfileListSeparator(entry)) return name;
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+        if (i != index && !VhIsProfileListSeparator(list.PeekAt(i)) &&
+            list.PeekAt(i).GetFileName().CompareNoCase(name) == 0)
+            return VhProfileLabelWithOrigin(entry);
+    return name;
+}
+
 void VhAddProfileListFile(VhProfileList& list, const VhFileSpec& spec, bool allowDuplicates);
 // An empty caption adds a plain separator unless the list is empty or ends with one; a caption
 // replaces a separator at the end of the list.
@@ -151,7 +188,8 @@ public:
                      uint32_t creator, uint32_t manufacturer, uint32_t model, uint32_t flags,
                      int32_t linkRef);
 
-    // Entries in order by file name or by path, ignoring case.
+    // Entries in order by file name or by path, ignoring case; names or paths equal but for
+    // case go byte-wise, and equal names by path, so that the order never changes between scans.
     class VhSortProfileClass : public VhSortClass
     {
     public:

@@ -69,10 +69,10 @@ VhCommMessage VhAppProfileMgrWindow::Ask(int32_t command, const VhString& text)
     return collector->GetMessage(0);
 }
 
-VhFileSpec VhAppProfileMgrWindow::RowFile(int32_t row)
+VhFileSpec VhAppProfileMgrWindow::RowFile(int32_t row) const
 {
-    if (row < 0 || row >= int32_t(m_FilteredIndices.size())) VH_THROW(VhIndexError);
-    return VhProfileListMgr::Instance()->GetFileSpec(m_FilteredIndices[size_t(row)]);
+    if (row < 0 || row >= int32_t(m_RowFiles.size())) VH_THROW(VhIndexError);
+    return m_RowFiles[size_t(row)];
 }
 
 void VhAppProfileMgrWindow::ReadProfile(const VhFileSpec& spec)
@@ -220,7 +220,7 @@ void VhAppProfileMgrWindow::EditHeader(int32_t field, const VhString& text)
 
 void VhAppProfileMgrWindow::OpenInspectors(const VhString& rows)
 {
-    for (const int32_t row : ParseIndexList(rows))
+    for (const int32_t row : CurrentRows(rows))
     {
         const VhFileSpec spec = RowFile(row);
         // The inspector's window holds its one reference; 1101 releases it.
@@ -272,6 +272,14 @@ int32_t VhAppProfileMgrWindow::HandleMessage(const VhCommMessage& message)
         RebuildList(true, false);
         UpdateWindow();
     };
+    // A row that the window names together with its file's path is checked by the path: the
+    // rows may have been rebuilt since the user clicked. -3 when no row shows that file now.
+    const auto namedRow = [&]
+    {
+        if (value1 < 0 || text.IsEmpty()) return value1;
+        const int32_t row = CurrentRow(VhProfileRowRef{value1, true, text});
+        return row >= 0 ? row : -3;
+    };
     switch (message.GetCommand())
     {
     case VhOpen:
@@ -307,15 +315,19 @@ int32_t VhAppProfileMgrWindow::HandleMessage(const VhCommMessage& message)
             OpenByPath(text);
             break;
         }
-        SelectProfile(value1, value1 != m_SelectedIndex, value2);
+    {
+        const int32_t row = namedRow();
+        if (row == -3) break;
+        SelectProfile(row, row != m_SelectedIndex, value2);
         UpdateWindow();
         break;
+    }
     case VhProfileMgrDelete:
         DeleteProfiles(text);
         rebuild();
         break;
     case VhProfileMgrLaunchFile:
-        for (const int32_t row : ParseIndexList(text))
+        for (const int32_t row : CurrentRows(text))
             VhSystem::ShowInExplorer(RowFile(row));
         break;
     case VhProfileMgrDeviceClassFilter:
@@ -341,7 +353,8 @@ int32_t VhAppProfileMgrWindow::HandleMessage(const VhCommMessage& message)
         rebuild();
         break;
     case VhProfileMgrAutoFilter:
-        AutoFilter(value1);
+        if (namedRow() == -3) break;
+        AutoFilter(namedRow());
         rebuild();
         break;
     case kProfileMgrResetFilter:
@@ -378,6 +391,11 @@ int32_t VhAppProfileMgrWindow::HandleMessage(const VhCommMessage& message)
         CreateColorantTable(uint32_t(value2));
         break;
     case VhProfileMgrReferenceProfile:
+        if (value1 >= 0)
+        {
+            if (namedRow() != -3) ChooseReference(namedRow(), VhString());
+            break;
+        }
         ChooseReference(value1, text);
         break;
     case VhUpdateICCProfiles:
@@ -418,14 +436,15 @@ int32_t VhAppProfileMgrWindow::HandleMessage(const VhCommMessage& message)
         break;
     case VhProfileMgrCalcPreviewProfile:
     {
-        if (value1 < 0 || value1 >= int32_t(m_FilteredIndices.size())) break;
-        MakePreviewProfile(RowFile(value1),
+        const int32_t row = namedRow();
+        if (row < 0 || row >= int32_t(m_RowFiles.size())) break;
+        MakePreviewProfile(RowFile(row),
                            PreferenceFlag("PrefsProfileOptions/DoOverwritePreviews", false));
         break;
     }
     case VhConvertToGrayProfile:
-        if (value1 >= 0 && value1 < int32_t(m_FilteredIndices.size()))
-            MakeGrayProfile(RowFile(value1));
+        if (const int32_t row = namedRow(); row >= 0 && row < int32_t(m_RowFiles.size()))
+            MakeGrayProfile(RowFile(row));
         break;
     default:
         break;

@@ -35,6 +35,15 @@ struct VhProfileFilter
     VhString otherText;
 };
 
+// A row named by the window: its number then and, when the window knew it, the file it showed.
+struct VhProfileRowRef
+{
+    int32_t row = 0;
+    // The token had digits; a token without them counts as row 0.
+    bool number = true;
+    VhString path;
+};
+
 // The model of the profile manager window: the installed profiles through a filter, the open
 // profile's header, colorant tables, link ends and gamut, its edits and saving, and the deletion
 // of profiles. It talks to its window only by messages addressed with its own handle.
@@ -58,6 +67,14 @@ public:
     void AutoFilter(int32_t row);
     // Decimal row numbers at blanks, tabs and line ends; a token without digits is 0.
     static std::vector<int32_t> ParseIndexList(const VhString& text);
+    // A row list whose lines may each be a row and the path of its file after a tab, so that a
+    // command acts on the file the user clicked even when the rows were rebuilt since.
+    static std::vector<VhProfileRowRef> ParseRowRefs(const VhString& text);
+    // The row that shows the named file now: the named row while it still does, else the one
+    // that does, -1 when none does; without a path the row as named.
+    int32_t CurrentRow(const VhProfileRowRef& ref) const;
+    // The current rows of a row list, in its order, rows whose file is no longer shown left out.
+    std::vector<int32_t> CurrentRows(const VhString& text) const;
     // Trashes the files of the rows; rows out of range, tokens without digits and repeats are
     // ignored.
     void DeleteProfiles(const VhString& rows);
@@ -136,6 +153,8 @@ public:
     bool IsModified() const { return m_Modified; }
     const VhProfileFilter& GetFilter() const { return m_Filter; }
     const std::vector<int32_t>& GetFilteredIndices() const { return m_FilteredIndices; }
+    // The file a row showed when the rows were last sent; VhIndexError outside the rows.
+    VhFileSpec RowFile(int32_t row) const;
     VhGamutView* GetGamutView() const { return m_GamutView.Get(); }
 
 private:
@@ -145,8 +164,6 @@ private:
     void SendGraph(const VhString& script, int32_t value1 = 0);
     // The reply of a question sent with a collector; value1 of the first answer.
     VhCommMessage Ask(int32_t command, const VhString& text);
-    // The list manager's file of a filtered row; VhIndexError outside the rows.
-    VhFileSpec RowFile(int32_t row);
     // Reads the file into a new profile and takes it only when the read succeeds.
     void ReadProfile(const VhFileSpec& spec);
     void OpenByPath(const VhString& path);
@@ -170,6 +187,8 @@ private:
     void ReportCommand(int32_t row, int32_t kind, const VhString& text);
 
     std::vector<int32_t> m_FilteredIndices;
+    // The file of each row as sent: the list manager's indices move when anyone rescans it.
+    std::vector<VhFileSpec> m_RowFiles;
     VhObjectPtr<VhICCProfile> m_Profile;
     VhFileSpec m_ProfileSpec;
     VhFileSpec m_ReferenceSpec;

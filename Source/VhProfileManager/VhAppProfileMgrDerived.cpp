@@ -76,7 +76,7 @@ bool VhAppProfileMgrWindow::MakeGrayProfile(const VhFileSpec& profileSpec)
 void VhAppProfileMgrWindow::DuplicateProfiles(const VhString& rows)
 {
     SaveProfile(true, VhString());
-    const std::vector<int32_t> list = ParseIndexList(rows);
+    const std::vector<int32_t> list = CurrentRows(rows);
     VhFileSpec lastCopy;
     for (const int32_t row : list)
     {
@@ -93,7 +93,7 @@ void VhAppProfileMgrWindow::DuplicateProfiles(const VhString& rows)
     }
     if (list.empty()) return;
     RebuildList(true, true);
-    for (int32_t row = 0; row < int32_t(m_FilteredIndices.size()); ++row)
+    for (int32_t row = 0; row < int32_t(m_RowFiles.size()); ++row)
     {
         if (RowFile(row).GetPath() != lastCopy.GetPath()) continue;
         SendToWindow(VhProfileMgrSelectProfile, row, VhString(""));

@@ -200,9 +200,11 @@ void VhAppProfileMgrWindow::SendProfileList()
         deviceClass.SetFourCC(header.deviceClass);
         space.SetFourCC(header.colorSpace);
         pcs.SetFourCC(header.pcs);
+        // The path after the four columns lets the window name the file of a row it means.
+        const VhFileSpec& file = m_RowFiles[row];
         SendToWindow(VhProfileMgrAddProfile, int32_t(row),
-                     list->GetFileSpec(index).GetFileName() + "\t" + deviceClass + "\t" + space +
-                         "\t" + pcs);
+                     file.GetFileName() + "\t" + deviceClass + "\t" + space + "\t" + pcs + "\t" +
+                         file.GetPath());
     }
     SendToWindow(VhProfileMgrSelectProfile, m_SelectedIndex, VhString(""));
     SendToWindow(VhProfileMgrInfo, 1, VhString(""), list->GetCount());
@@ -247,9 +249,14 @@ void VhAppProfileMgrWindow::RebuildList(bool sendRows, bool rescan)
             if (VhSystem::FileExists(m_ExtraFiles.PeekAt(i)))
                 list->AddProfile(m_ExtraFiles.GetAt(i));
     m_FilteredIndices.clear();
+    m_RowFiles.clear();
     const int32_t count = list->GetCount();
     for (int32_t i = 0; i < count; ++i)
-        if (MatchesFilter(i)) m_FilteredIndices.push_back(i);
+        if (MatchesFilter(i))
+        {
+            m_FilteredIndices.push_back(i);
+            m_RowFiles.push_back(list->GetFileSpec(i));
+        }
 
     const int32_t open = list->FindProfile(m_ProfileSpec);
     const auto found = std::find(m_FilteredIndices.begin(), m_FilteredIndices.end(), open);
@@ -263,7 +270,10 @@ void VhAppProfileMgrWindow::RebuildList(bool sendRows, bool rescan)
     if (!m_FilteredIndices.empty() || row >= 0)
     {
         row = std::max(row, 0);
-        SelectProfile(row, row != m_SelectedIndex, 0);
+        // The open file moved to another row is no other profile: nothing to ask about.
+        const bool otherFile = row >= int32_t(m_RowFiles.size()) ||
+                               m_RowFiles[size_t(row)].GetPath() != m_ProfileSpec.GetPath();
+        SelectProfile(row, row != m_SelectedIndex && otherFile, 0);
     }
     if (sendRows) SendProfileList();
 }
@@ -376,20 +386,65 @@ std::vector<int32_t> VhAppProfileMgrWindow::ParseIndexList(const VhString& text)
     return rows;
 }
 
+std::vector<VhProfileRowRef> VhAppProfileMgrWindow::ParseRowRefs(const VhString& text)
+{
+    std::vector<VhProfileRowRef> refs;
+    VhRefArray<VhString> lines;
+    text.Replace("\r", "\n").Split(lines, '\n');
+    for (int32_t i = 0; i < lines.GetCount(); ++i)
+    {
+        const VhString& line = lines.PeekAt(i);
+        if (const int32_t tab = line.Find("\t"); tab >= 0)
+        {
+            const VhString row = line.Left(tab);
+            refs.push_back(VhProfileRowRef{int32_t(row.ToLong()),
+                                           row.FindFirstOf("0123456789") >= 0,
+                                           line.Mid(tab + 1)});
+            continue;
+        }
+        int32_t position = 0;
+        for (VhString token = line.NextToken(position); !token.IsEmpty();
+             token = line.NextToken(position))
+            refs.push_back(VhProfileRowRef{int32_t(token.ToLong()),
+                                           token.FindFirstOf("0123456789") >= 0, VhString()});
+    }
+    return refs;
+}
+
+int32_t VhAppProfileMgrWindow::CurrentRow(const VhProfileRowRef& ref) const
+{
+    if (ref.path.IsEmpty()) return ref.row;
+    const int32_t rows = int32_t(m_RowFiles.size());
+    if (ref.row >= 0 && ref.row < rows && m_RowFiles[size_t(ref.row)].GetPath() == ref.path)
+        return ref.row;
+    for (int32_t row = 0; row < rows; ++row)
+        if (m_RowFiles[size_t(row)].GetPath() == ref.path) return row;
+    return -1;
+}
+
+std::vector<int32_t> VhAppProfileMgrWindow::CurrentRows(const VhString& text) const
+{
+    std::vector<int32_t> rows;
+    for (const VhProfileRowRef& ref : ParseRowRefs(text))
+    {
+        const int32_t row = CurrentRow(ref);
+        if (row >= 0 || ref.path.IsEmpty()) rows.push_back(row);
+    }
+    return rows;
+}
+
 void VhAppProfileMgrWindow::DeleteProfiles(const VhString& rows)
 {
     // Every file is resolved before the first removal, so that rows shifted by a removal cannot
     // name another profile.
     std::vector<VhFileSpec> files;
     std::set<int32_t> seen;
-    const std::vector<int32_t> parsed = ParseIndexList(rows);
-    int32_t position = 0;
     bool deletesOpen = false;
-    for (const int32_t row : parsed)
+    for (const VhProfileRowRef& ref : ParseRowRefs(rows))
     {
-        const VhString token = rows.NextToken(position);
-        if (token.FindFirstOf("0123456789") < 0) continue;
-        if (row < 0 || row >= int32_t(m_FilteredIndices.size()) || !seen.insert(row).second)
+        const int32_t row = CurrentRow(ref);
+        if (!ref.number || row < 0 || row >= int32_t(m_RowFiles.size()) ||
+            !seen.insert(row).second)
             continue;
         files.push_back(RowFile(row));
         if (row == m_SelectedIndex) deletesOpen = true;

@@ -51,6 +51,18 @@ wxPanel* VhLayoutAddPage(wxBookCtrlBase* book, const wxString& text, VhLayoutBui
     return page;
 }
 
+wxPanel* VhLayoutAddTallPage(wxBookCtrlBase* book, const wxString& text, VhLayoutBuilder builder)
+{
+    auto* page = new wxScrolledWindow(book, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                      wxTAB_TRAVERSAL | wxBORDER_NONE | wxVSCROLL, "panel");
+    // Scrolling only up and down: the toolkit then asks for the content's width and the least
+    // height.
+    page->SetScrollRate(0, 10);
+    builder(page, false, true);
+    book->AddPage(page, text, false);
+    return page;
+}
+
 wxPanel* VhLayoutAddScrolledPage(wxBookCtrlBase* book, const wxString& text,
                                  VhLayoutBuilder builder)
 {

@@ -44,6 +44,9 @@ using VhLayoutBuilder = wxSizer* (*)(wxWindow* parent, bool callFit, bool setSiz
 // added at the end with its text, not selected and without image.
 wxPanel* VhLayoutAddPage(wxBookCtrlBase* book, const wxString& text, VhLayoutBuilder builder);
 // The same on a page that scrolls where its book is given less room than its content.
+// A page that keeps its content's width and scrolls up and down when the book is lower than
+// the content, so that a tall tab never asks the book for its whole height.
+wxPanel* VhLayoutAddTallPage(wxBookCtrlBase* book, const wxString& text, VhLayoutBuilder builder);
 wxPanel* VhLayoutAddScrolledPage(wxBookCtrlBase* book, const wxString& text,
                                  VhLayoutBuilder builder);
 

@@ -154,19 +154,33 @@ TEST(AmbriskProfileFunctionsTest, TextFileGetsTheTargetData)
     ASSERT_EQ(VhWriteProfile(profile.ref, spec.ref, 0), 0);
     EXPECT_EQ(VhReadTestFile(text), "CGATS.17\nNUMBER_OF_FIELDS 1\n");
 
-    // A profile file gets its file name as description.
-    Profile srgb;
-    ProfileFunctionsSpec source(kProfileFunctionsSRGB.string());
-    ASSERT_EQ(VhReadProfile(srgb.ref, source.ref), 0);
-    const std::filesystem::path written = VhTestFolder() / "copy.icc";
-    ProfileFunctionsSpec copy(written.string());
-    ASSERT_EQ(VhWriteProfile(srgb.ref, copy.ref, 4), 0);
-    Profile back;
-    ASSERT_EQ(VhReadProfile(back.ref, copy.ref), 0);
-    VhString description;
-    static_cast<VhICCProfile*>(back.ref)->GetDescription(description);
-    EXPECT_EQ(description, VhString("copy.icc"));
-    EXPECT_EQ(static_cast<VhICCProfile*>(back.ref)->GetHeader().version >> 24, 4u);
+    // A profile file gets its file name without the extension as description.
+    struct DescriptionRow
+    {
+        const char* file;
+        const char* description;
+    };
+    const DescriptionRow rows[] = {
+        {"copy.icc", "copy"},
+        {"FOGRA40L_MaxK300.icc", "FOGRA40L_MaxK300"},
+        {"press.v2.icm", "press.v2"},
+    };
+    for (const DescriptionRow& row : rows)
+    {
+        SCOPED_TRACE(row.file);
+        Profile srgb;
+        ProfileFunctionsSpec source(kProfileFunctionsSRGB.string());
+        ASSERT_EQ(VhReadProfile(srgb.ref, source.ref), 0);
+        const std::filesystem::path written = VhTestFolder() / row.file;
+        ProfileFunctionsSpec copy(written.string());
+        ASSERT_EQ(VhWriteProfile(srgb.ref, copy.ref, 4), 0);
+        Profile back;
+        ASSERT_EQ(VhReadProfile(back.ref, copy.ref), 0);
+        VhString description;
+        static_cast<VhICCProfile*>(back.ref)->GetDescription(description);
+        EXPECT_EQ(description, VhString(row.description));
+        EXPECT_EQ(static_cast<VhICCProfile*>(back.ref)->GetHeader().version >> 24, 4u);
+    }
 }
 
 TEST(AmbriskProfileFunctionsTest, ConcatenationEdgeCases)

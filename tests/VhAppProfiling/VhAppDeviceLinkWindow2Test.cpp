@@ -1158,6 +1158,27 @@ TEST_F(VhDeviceLinkWindowTest, TheListsOpenOnAPairThatMakesALinkAndNeverOnASepar
                   VhTestStr(sources.PeekAt(row.chosen).GetPath()));
         EXPECT_NE(window->m_SrcType, 0u);
     }
+
+    // A line between two groups, reached from the profile below it, as a wheel over the closed
+    // list reaches it, gives way to the profile above it, and from above to the one below.
+    int32_t between = -1;
+    for (int32_t i = 1; between < 0 && i + 1 < sources.GetCount(); ++i)
+        if (VhIsProfileListSeparator(sources.PeekAt(i)) &&
+            !VhIsProfileListSeparator(sources.PeekAt(i - 1)) &&
+            !VhIsProfileListSeparator(sources.PeekAt(i + 1)))
+            between = i;
+    ASSERT_GT(between, 0) << "two groups of profiles";
+    for (const int32_t from : {between + 1, between - 1})
+    {
+        SCOPED_TRACE(from);
+        Send(LinkSrc, from);
+        ui.messages.clear();
+        Send(LinkSrc, between);
+        const int32_t landed = from > between ? between - 1 : between + 1;
+        EXPECT_EQ(Last(LinkSrc).value1, landed);
+        EXPECT_EQ(VhTestStr(window->m_SrcProfile.GetPath()),
+                  VhTestStr(sources.PeekAt(landed).GetPath()));
+    }
 }
 
 // Lists of other profile sets: none at all, and the partner edition's.

@@ -211,6 +211,21 @@ TEST_F(VhAppICCProfilerWindow2Test, OpeningSendsTheHandleSizesAndTheGroupedListO
     EXPECT_EQ(VhCommObject::FromHandle(handle), nullptr);
 }
 
+// The chart of the last session, read again when the window opens after a restart, is counted
+// as a chart loaded by hand is: no patch chosen, and its patches.
+TEST_F(VhAppICCProfilerWindow2Test, TheChartOfTheLastSessionIsCountedWhenTheWindowOpens)
+{
+    const char* const chart = "/usr/share/color/icc/FOGRA29L.ti3";
+    if (!fs::exists(chart)) GTEST_SKIP() << "needs icc-profiles-free";
+    VhDataBase* preferences = application.GetPreferences();
+    preferences->SetString("ICCProfiler/RefData", chart);
+    preferences->SetString("ICCProfiler/MeasData", chart);
+    Open();
+    ASSERT_EQ(window->m_DeviceValues.GetCols(), 1485);
+    EXPECT_EQ(Last(VhColorSetInfo, 0).text, "-");
+    EXPECT_EQ(Last(VhColorSetInfo, 1).text, "1485");
+}
+
 TEST_F(VhAppICCProfilerWindow2Test, AChangeOnAPredefinedPresetEditsACopyOnce)
 {
     Open();

@@ -881,7 +881,9 @@ TEST_F(VhAppLinkCreatorWindowTest, InfoLinesOfTheSelectedPair)
 
     application.SetName("Pelto3");
     Send(window, VhColorSelection, 200);
-    EXPECT_TRUE(ui.WithCommand(VhColorSetInfo).empty());
+    // Only the counter, with the chart's patch count.
+    ASSERT_EQ(ui.WithCommand(VhColorSetInfo).size(), 1u);
+    EXPECT_EQ(ui.WithCommand(VhColorSetInfo)[0].text, "-/81");
     Send(window, VhColorSelection, 4);
     const auto lines = ui.WithCommand(VhColorSetInfo);
     ASSERT_EQ(lines.size(), 3u);
@@ -889,6 +891,52 @@ TEST_F(VhAppLinkCreatorWindowTest, InfoLinesOfTheSelectedPair)
     EXPECT_EQ(lines[1].value1, 1);
     EXPECT_NE(lines[1].text.find("(CMYK"), std::string::npos) << lines[1].text;
     EXPECT_EQ(lines[2].value1, 2);
+}
+
+// The first entry of each profile list, which chooses none, says what is missing: a chart before
+// one is loaded, then the choice of a profile of the chart's colour type, or that none of that
+// type is installed.
+TEST_F(VhAppLinkCreatorWindowTest, TheProfileListsSayWhatIsMissing)
+{
+    struct MissingRow
+    {
+        const char* name;
+        bool loaded;
+        bool installed;
+        const char* first;
+    };
+    const MissingRow rows[] = {
+        {"nothing loaded", false, true, "Load an edited chart first"},
+        {"a CMYK chart", true, true, "Choose the chart's CMYK profile"},
+        {"no CMYK profile installed", true, false, "No CMYK profile installed"},
+    };
+    for (const MissingRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const fs::path folder = VhTestFolder() / (std::string("missing-") + row.name);
+        fs::create_directories(folder);
+        if (row.installed)
+            fs::copy_file(VH_MEDIUM_PROFILE, folder / "press.icc",
+                          fs::copy_options::overwrite_existing);
+        VhRefArray<VhFileSpec> folders;
+        folders.Append(VhFileSpec(VhString(folder.c_str())));
+        VhProfileListMgr::Instance()->SetFolders(folders);
+        VhProfileListMgr::Instance()->SetSystemFolders(VhRefArray<VhFileSpec>());
+        VhProfileListMgr::Instance()->SetDirty(true);
+        ui.messages.clear();
+        VhAppLinkCreatorWindow* window = row.loaded ? NewLinkWindow() : NewWindow(VhLinkInputImages);
+        for (const int32_t command : {VhLinkCreatorSrcProfile, VhLinkCreatorDstProfile})
+        {
+            std::string first = "(none)";
+            for (const VhUIRecorder::Message& m : ui.WithCommand(command))
+                if (m.value1 == 0 && !m.text.empty()) first = m.text;
+            EXPECT_EQ(first, row.first) << command;
+        }
+        window->Close();
+    }
+    VhProfileListMgr::Instance()->SetFolders(VhRefArray<VhFileSpec>());
+    VhProfileListMgr::Instance()->SetSystemFolders(VhProfileListMgr::DefaultSystemFolders());
+    VhProfileListMgr::Instance()->SetDirty(true);
 }
 
 // Entry 0 ("Unknown") and entry 1 (the separator) of a profile list clear that profile.

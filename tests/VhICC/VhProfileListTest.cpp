@@ -637,3 +637,98 @@ TEST(VhProfileListTest, EntriesAddedRefreshedAndRemovedKeepTheirDetails)
     EXPECT_EQ(VhErrorCodeOf([&] { list.RemoveEntry(5); }), VhIndexError);
     EXPECT_EQ(VhErrorCodeOf([&] { list.GetFileSpec(-1); }), VhIndexError);
 }
+
+// icc-profiles-free's sRGB.icc and ghostscript's srgb.icc, named alike but for case, keep one
+// order over every rescan, whichever of them the folder walk meets first; a chooser shows each
+// with its description (as LittleCMS reads it) and folder, and a name of its own without.
+TEST(VhProfileListTest, NamesEqualButForCaseKeepTheirOrderAndAreToldApartInChoosers)
+{
+    const fs::path free = kShared / "sRGB.icc";
+    const fs::path ghostscript = kShared / "ghostscript/srgb.icc";
+    if (!fs::exists(free) || !fs::exists(ghostscript))
+        GTEST_SKIP() << "needs icc-profiles-free and libgs-common";
+    const fs::path folder = VhTestFolder() / "case";
+    std::vector<std::string> firsts;
+    for (int round = 0; round < 4; ++round)
+    {
+        SCOPED_TRACE(round);
+        fs::remove_all(folder);
+        // Made in another order each round: the walk meets the files in the order they were made.
+        const bool freeFirst = round % 2 == 0;
+        for (int i = 0; i < 2; ++i)
+        {
+            const bool makesFree = (i == 0) == freeFirst;
+            CopyProfile(makesFree ? free : ghostscript,
+                        makesFree ? folder / "a/sRGB.icc" : folder / "b/srgb.icc");
+        }
+        CopyProfile(kShared / "Gray.icc", folder / "Gray.icc");
+        VhProfileListMgr list;
+        list.SetFolders(Folders({folder}));
+        list.SetSystemFolders(VhRefArray<VhFileSpec>());
+        ASSERT_EQ(list.GetCount(), 3);
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < 3; ++i)
+            names.push_back(list.GetFileSpec(i).GetFileName().CStr());
+        EXPECT_EQ(names, (std::vector<std::string>{"Gray.icc", "sRGB.icc", "srgb.icc"}));
+    }
+
+    fs::remove_all(folder);
+    CopyProfile(free, folder / "a/sRGB.icc");
+    CopyProfile(ghostscript, folder / "b/srgb.icc");
+    CopyProfile(kShared / "Gray.icc", folder / "Gray.icc");
+    VhProfileListMgr* shared = VhProfileListMgr::Instance();
+    shared->SetFolders(Folders({folder}));
+    shared->SetSystemFolders(VhRefArray<VhFileSpec>());
+    shared->SetDirty(true);
+    VhProfileList found;
+    shared->GetProfiles(&found, 0, 0, 0, 0, 0, 0, 0, -1);
+    VhAddProfileListSeparator(found, "RGB");
+    ASSERT_EQ(found.GetCount(), 4);
+    const std::string a = (folder / "a").string();
+    const std::string b = (folder / "b").string();
+    EXPECT_EQ(VhProfileListLabel(found, 0).CStr(), std::string("Gray.icc"));
+    EXPECT_EQ(VhProfileListLabel(found, 1).CStr(),
+              "sRGB.icc (" + LcmsDescription(free) + ", " + a + ")");
+    EXPECT_EQ(VhProfileListLabel(found, 2).CStr(),
+              "srgb.icc (" + LcmsDescription(ghostscript) + ", " + b + ")");
+    EXPECT_EQ(std::string(VhProfileListLabel(found, 3).CStr()).rfind("--[RGB]", 0), 0u);
+    shared->SetFolders(VhRefArray<VhFileSpec>());
+    shared->SetSystemFolders(VhProfileListMgr::DefaultSystemFolders());
+    shared->SetDirty(true);
+}
+
+// A choice that lands on a separator goes on the way it came: down from above, up from below,
+// and the other way at an end of the list.
+TEST(VhProfileListTest, AChoiceOnASeparatorGoesOnTheWayItCame)
+{
+    VhProfileList list;
+    VhAddProfileListSeparator(list, "Input");
+    VhAddProfileListFile(list, VhFileSpec(VhString("/p/One.icc")), false);
+    VhAddProfileListSeparator(list, "Printer");
+    VhAddProfileListFile(list, VhFileSpec(VhString("/p/Two.icc")), false);
+    VhAddProfileListSeparator(list, "Monitor");
+    struct LandingRow
+    {
+        const char* name;
+        int32_t index;
+        int32_t previous;
+        int32_t landed;
+    };
+    const LandingRow rows[] = {
+        {"a profile stays", 3, 1, 3},
+        {"down from above", 2, 1, 3},
+        {"up from below", 2, 3, 1},
+        {"no choice before", 2, -1, 3},
+        {"the same entry", 2, 2, 3},
+        {"up at the top", 0, 1, 1},
+        {"down at the bottom", 4, 3, 3},
+    };
+    for (const LandingRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(VhProfileListLanding(list, row.index, row.previous), row.landed);
+    }
+    VhProfileList separators;
+    VhAddProfileListSeparator(separators, "Input");
+    EXPECT_EQ(VhProfileListLanding(separators, 0, -1), -1);
+}

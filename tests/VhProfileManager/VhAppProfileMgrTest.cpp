@@ -414,12 +414,13 @@ TEST(VhAppProfileMgr, FilterRows)
         EXPECT_EQ(counts[1].value2, int32_t(row.rows.size()));
     }
 
-    // A row text: file name, class, space and PCS.
+    // A row text: file name, class, space and PCS, then the file's path for the window.
     VhSendToProfileMgr(*model, 5312, 0);
     window.ui.messages.clear();
     VhSendToProfileMgr(*model, VhProfileMgrDeviceClassFilter, 4, "", 0);
     ASSERT_EQ(window.Sent(VhProfileMgrAddProfile).size(), 2u);
-    EXPECT_EQ(window.Sent(VhProfileMgrAddProfile)[1].text, "link.icc\tlink\tRGB \tCMYK");
+    EXPECT_EQ(window.Sent(VhProfileMgrAddProfile)[1].text,
+              "link.icc\tlink\tRGB \tCMYK\t" + VhTestStr(model->RowFile(0).GetPath()));
 
     // Other kind 0 while it is 0 rebuilds nothing.
     VhSendToProfileMgr(*model, VhProfileMgrOtherFilter, 0, "", 0);
@@ -843,6 +844,96 @@ TEST(VhAppProfileMgr, DeleteMovesExactlyTheNamedRowsToTheTrash)
         const std::string openAfter = *row.openAfter ? prefix + row.openAfter + ".icc" : "";
         EXPECT_EQ(VhTestStr(model->GetProfileSpec().GetFileName()), openAfter);
         EXPECT_EQ(model->GetSelectedIndex(), row.selectedAfter);
+    }
+}
+
+// A profile copied in while the manager shows row 1 ("d") moves that file one row down. The
+// rebuild keeps the selection on the file, and Delete, named with the row the user clicked before
+// the rebuild and that row's file, trashes exactly that file; rows whose file is gone delete
+// nothing. A rescan made by another window leaves the manager's rows naming their own files.
+TEST(VhAppProfileMgr, AfterARebuildDeleteRemovesExactlyTheClickedFile)
+{
+    struct MgrRebuildRow
+    {
+        const char* name;
+        // 0: the manager rescans; 1: another window rescans the shared list; 2: the clicked file
+        // is removed outside and the manager rescans.
+        int rebuild;
+        // Delete names the row of the click, with its file's path when the window knew it.
+        bool withPath;
+        const char* deleted;
+        int32_t selectedAfterRebuild;
+    };
+    const MgrRebuildRow rows[] = {
+        {"the manager rescans", 0, true, "d", 2},
+        {"the manager rescans, a row without a path", 0, false, "b", 2},
+        {"another window rescans", 1, false, "d", 1},
+        {"another window rescans, with the path", 1, true, "d", 1},
+        // The open file went: the first row is opened, as after a deletion.
+        {"the clicked file went", 2, true, "", 0},
+    };
+    const fs::path trash = VhTestHome() / ".local/share/Trash/files";
+    int number = 0;
+    for (const MgrRebuildRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        // Names of their own: the trash keeps those it has seen.
+        const std::string prefix = "rebuild" + std::to_string(number++) + "_";
+        const fs::path folder = VhTestFolder() / prefix;
+        fs::create_directories(folder);
+        for (const char* name : {"b.icc", "d.icc", "f.icc"})
+            fs::copy_file(kMgrFreeGray, folder / (prefix + name));
+        VhInstallOnlyProfileFolder(folder);
+        MgrFakeWindow window;
+        auto model = VhNewProfileMgr();
+        model->InitChoices();
+        VhSendToProfileMgr(*model, VhProfileMgrSelectProfile, 1);
+        ASSERT_EQ(VhTestStr(model->GetProfileSpec().GetFileName()), prefix + "d.icc");
+        const std::string clicked = VhTestStr(model->RowFile(1).GetPath());
+
+        VhSendToProfileMgr(*model, VhProfileMgrProfileInfo, 14, "1");
+        ASSERT_TRUE(model->IsModified());
+        window.answers = {0};
+        fs::copy_file(kMgrColordSRGB, folder / (prefix + "a.icc"));
+        if (row.rebuild == 2) fs::remove(folder / (prefix + "d.icc"));
+        if (row.rebuild == 1)
+        {
+            VhProfileListMgr::Instance()->UpdateLocked(true);
+        }
+        else
+        {
+            VhSendToProfileMgr(*model, VhUpdateICCProfiles, 0);
+        }
+        EXPECT_EQ(model->GetSelectedIndex(), row.selectedAfterRebuild);
+        if (row.rebuild != 2)
+        {
+            EXPECT_EQ(VhTestStr(model->GetProfileSpec().GetPath()), clicked);
+        }
+        // The open profile, edited, moved to another row: the rebuild keeps it and its edits
+        // without asking whether to save it.
+        if (row.rebuild != 2)
+        {
+            EXPECT_TRUE(window.questions.empty());
+            EXPECT_TRUE(model->IsModified());
+        }
+        // The rows sent carry each file's path after the four columns.
+        const std::vector<VhUIRecorder::Message> sent = window.Sent(VhProfileMgrAddProfile);
+        ASSERT_FALSE(sent.empty());
+        EXPECT_NE(sent.back().text.find("\t" + VhTestStr(folder.c_str())), std::string::npos);
+
+        VhSendToProfileMgr(*model, VhProfileMgrDelete, 0,
+                           row.withPath ? "1\t" + clicked : std::string(" 1"));
+        for (const char* name : {"a", "b", "d", "f"})
+        {
+            SCOPED_TRACE(name);
+            const std::string file = prefix + name + ".icc";
+            const bool gone = std::string(name) == row.deleted;
+            EXPECT_EQ(fs::exists(trash / file), gone);
+            if (row.rebuild != 2 || std::string(name) != "d")
+            {
+                EXPECT_EQ(fs::exists(folder / file), !gone);
+            }
+        }
     }
 }
 

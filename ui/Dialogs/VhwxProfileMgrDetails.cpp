@@ -15,6 +15,7 @@
 #include <wx/filedlg.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/scrolwin.h>
 #include <wx/utils.h>
 
 #include <memory>
@@ -261,6 +262,13 @@ void VhwxProfileMgrObj::ShowColorantCount(int32_t count, int32_t tag)
     for (const int heading : {table.nameHeading, table.valueHeading})
         VhwxControlProxy(m_Page, heading).Show(count > 0);
     VhwxControlProxy(m_Page, table.name).Layout(0);
+    // The tab scrolls over the rows now shown.
+    if (wxWindow* row = m_Page ? m_Page->FindWindow(table.name) : nullptr)
+        if (auto* tab = dynamic_cast<wxScrolledWindow*>(row->GetParent()))
+        {
+            tab->FitInside();
+            tab->Layout();
+        }
 }
 
 void VhwxProfileMgrObj::ShowColorantColour(int32_t row, int32_t tag, const VhString& text)

@@ -16,6 +16,7 @@
 #include <wx/filedlg.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/scrolwin.h>
 #include <wx/splitter.h>
 
 #include <algorithm>
@@ -43,6 +44,9 @@ struct ProfileListColumn
 };
 const ProfileListColumn kProfileListColumns[] = {
     {"Name", 200}, {"Type", 80}, {"DCS", 80}, {"PCS", 80}};
+const int32_t kProfileListColumnCount = 4;
+// The border the details panel keeps around its book.
+const int kProfileDetailsBorder = 5;
 
 // The three filters on header fields with a choice of values: choice, invert box, caption and
 // the command that sets the filter.
@@ -84,6 +88,25 @@ VhString FormatProfileCounter(const VhString& format, const std::vector<int>& co
         ++i;
     }
     return used == counts.size() ? VhString(result.c_str()) : format;
+}
+
+// A wheel over a closed filter list scrolls what holds it, as the wheel does over the rest of
+// the page, instead of changing the filter out of sight.
+void ScrollHolderOfProfileFilter(wxMouseEvent& event)
+{
+    auto* list = dynamic_cast<wxWindow*>(event.GetEventObject());
+    for (wxWindow* holder = list ? list->GetParent() : nullptr; holder;
+         holder = holder->GetParent())
+    {
+        auto* scrolled = dynamic_cast<wxScrolledWindow*>(holder);
+        if (!scrolled || scrolled->GetVirtualSize().y <= scrolled->GetClientSize().y) continue;
+        int x = 0;
+        int y = 0;
+        scrolled->GetViewStart(&x, &y);
+        const int notches = event.GetWheelRotation() / std::max(1, event.GetWheelDelta());
+        scrolled->Scroll(-1, y - notches * std::max(1, event.GetLinesPerAction()));
+        return;
+    }
 }
 
 wxListCtrl* FindProfileMgrList(wxWindow* page, int id)
@@ -144,6 +167,9 @@ void VhwxProfileMgrObj::Bind(wxWindow* page)
     for (const int id : {10024, 10027, 10030, kOtherFilterInvert})
         VhwxControlProxy(page, id).SetLocalizedToolTip("Invert the selection",
                                                        "Invert the selection");
+    for (const int id : {10023, 10026, 10029, kOtherFilterField})
+        if (wxWindow* list = page->FindWindow(id))
+            list->Bind(wxEVT_MOUSEWHEEL, &ScrollHolderOfProfileFilter);
     for (const int id : {10044, kProfilePathField})
         VhwxControlProxy(page, id).SetFont(kProfileMgrDetailText, 0, 0, wxFONTWEIGHT_NORMAL);
     for (const int id : {10145, 10064, 10076})
@@ -220,11 +246,16 @@ void VhwxProfileMgrObj::AddProfileRow(const VhString& text)
     if (text.IsEmpty())
     {
         m_List->DeleteAllItems();
+        m_RowPaths.clear();
         return;
     }
     VhRefArray<VhString> fields;
     text.Split(fields, '\t');
     const long row = m_List->GetItemCount();
+    m_RowPaths.resize(size_t(row));
+    m_RowPaths.push_back(fields.GetCount() > kProfileListColumnCount
+                             ? fields[kProfileListColumnCount]
+                             : VhString());
     m_List->InsertItem(row, VhToWxString(fields.GetCount() > 0 ? fields[0] : VhString()));
     m_List->SetItemData(row, row);
     const int32_t columns = std::min<int32_t>(fields.GetCount(), m_List->GetColumnCount());
@@ -273,6 +304,48 @@ VhString VhwxProfileMgrObj::GetSelectedRows(int* count) const
             }
     if (count) *count = selected;
     return rows;
+}
+
+std::vector<VhwxProfileMgrObj::RowRef> VhwxProfileMgrObj::SelectedRowRefs() const
+{
+    std::vector<RowRef> rows;
+    if (!m_List) return rows;
+    for (long row = 0; row < m_List->GetItemCount(); ++row)
+        if (m_List->GetItemState(row, wxLIST_STATE_SELECTED))
+            rows.push_back(
+                RowRef{row, size_t(row) < m_RowPaths.size() ? m_RowPaths[size_t(row)] : VhString()});
+    return rows;
+}
+
+std::vector<VhwxProfileMgrObj::RowRef> VhwxProfileMgrObj::CommandRows() const
+{
+    if (!m_RunningMenuPick) return SelectedRowRefs();
+    std::vector<RowRef> rows;
+    const long count = m_List ? m_List->GetItemCount() : 0;
+    for (const RowRef& clicked : m_MenuRows)
+    {
+        if (clicked.path.IsEmpty())
+        {
+            if (clicked.row >= 0 && clicked.row < count) rows.push_back(clicked);
+            continue;
+        }
+        const auto shows = [&](long row)
+        { return row >= 0 && size_t(row) < m_RowPaths.size() && m_RowPaths[size_t(row)] == clicked.path; };
+        long now = shows(clicked.row) ? clicked.row : -1;
+        for (long row = 0; now < 0 && row < count; ++row)
+            if (shows(row)) now = row;
+        if (now >= 0) rows.push_back(RowRef{now, clicked.path});
+    }
+    return rows;
+}
+
+VhString VhwxProfileMgrObj::RowListText(const std::vector<RowRef>& rows)
+{
+    VhString text;
+    for (const RowRef& row : rows)
+        text += row.path.IsEmpty() ? VhString::Format(" %ld", row.row)
+                                   : VhString::Format("\n%ld\t", row.row) + row.path;
+    return text;
 }
 
 int VhwxProfileMgrObj::FirstSelectedRow() const
@@ -328,6 +401,13 @@ void VhwxProfileMgrObj::OnListEvent(wxListEvent& event)
     {
         NotifySelection();
         m_PendingRightClick = std::make_unique<wxListEvent>(event);
+        // The menu acts on the files clicked, whatever the list shows by the time of the pick.
+        m_MenuRows = SelectedRowRefs();
+        const long clicked = event.GetIndex();
+        if (m_MenuRows.empty() && m_List && clicked >= 0 && clicked < m_List->GetItemCount())
+            m_MenuRows.push_back(RowRef{
+                clicked, size_t(clicked) < m_RowPaths.size() ? m_RowPaths[size_t(clicked)]
+                                                             : VhString()});
     }
 }
 
@@ -385,7 +465,9 @@ void VhwxProfileMgrObj::ShowContextMenu(const wxPoint& position)
     const int chosen = VhChoosePopupMenuEntry(*m_List, menu, position);
     if (chosen == wxID_NONE) return;
     wxCommandEvent pick(wxEVT_MENU, chosen);
+    m_RunningMenuPick = true;
     OnCommand(pick);
+    m_RunningMenuPick = false;
 }
 
 void VhwxProfileMgrObj::OnCommand(wxCommandEvent& event)
@@ -403,22 +485,21 @@ void VhwxProfileMgrObj::OnCommand(wxCommandEvent& event)
 
 void VhwxProfileMgrObj::SendForSelectedRows(int32_t command, int32_t value2)
 {
-    if (!m_List) return;
-    for (long row = 0; row < m_List->GetItemCount(); ++row)
-        if (m_List->GetItemState(row, wxLIST_STATE_SELECTED))
-            Send(command, int32_t(row), VhString(), value2);
+    for (const RowRef& row : CommandRows())
+        Send(command, int32_t(row.row), row.path, value2);
 }
 
 void VhwxProfileMgrObj::SendForFirstSelectedRow(int32_t command, int32_t value2)
 {
-    const int row = FirstSelectedRow();
-    if (row >= 0) Send(command, row, VhString(), value2);
+    const std::vector<RowRef> rows = CommandRows();
+    if (!rows.empty()) Send(command, int32_t(rows[0].row), rows[0].path, value2);
 }
 
 void VhwxProfileMgrObj::SendRowsAfterQuestion(int32_t command, const char* question)
 {
-    int count = 0;
-    const VhString rows = GetSelectedRows(&count);
+    const std::vector<RowRef> chosen = CommandRows();
+    const int count = int(chosen.size());
+    const VhString rows = RowListText(chosen);
     if (count == 0) return;
     if (count > 1)
     {
@@ -432,12 +513,11 @@ void VhwxProfileMgrObj::SendRowsAfterQuestion(int32_t command, const char* quest
 void VhwxProfileMgrObj::SendProfileReports(int32_t kind)
 {
     if (!m_List) return;
-    for (long row = 0; row < m_List->GetItemCount(); ++row)
-        if (m_List->GetItemState(row, wxLIST_STATE_SELECTED))
-        {
-            const VhFileSpec name(VhFromWxString(m_List->GetItemText(row)));
-            Send(VhProfileMgrProfileReport, int32_t(row), name.GetBaseName(), kind);
-        }
+    for (const RowRef& row : CommandRows())
+    {
+        const VhFileSpec name(VhFromWxString(m_List->GetItemText(row.row)));
+        Send(VhProfileMgrProfileReport, int32_t(row.row), name.GetBaseName(), kind);
+    }
 }
 
 void VhwxProfileMgrObj::SaveCopy()
@@ -486,7 +566,7 @@ bool VhwxProfileMgrObj::RunListCommand(int id)
         return true;
     case kInspectorWindows:
     case 20011:
-        Send(kInspectorWindows, 0, GetSelectedRows());
+        Send(kInspectorWindows, 0, RowListText(CommandRows()));
         return true;
     case 20004:
         SendForFirstSelectedRow(VhProfileMgrAutoFilter, 0);
@@ -612,10 +692,16 @@ void VhwxProfileMgrObj::UpdateLayout()
     {
         auto* splitter = dynamic_cast<wxSplitterWindow*>(m_Page->FindWindow(kProfileSplitter));
         wxWindow* details = m_Book ? m_Book->GetParent() : nullptr;
-        if (splitter && details && details->GetSizer())
+        wxWindow* first = splitter ? splitter->GetWindow1() : nullptr;
+        if (splitter && details && details->GetSizer() && first && first->GetSizer())
         {
-            const int minimum = details->GetSizer()->GetMinSize().x;
-            if (splitter->GetMinimumPaneSize() != minimum) splitter->SetMinimumPaneSize(minimum);
+            // The details need the widest of their tabs, which the book's own least size (the
+            // one it was made with) does not tell; the list side gives way down to its least
+            // width, its buttons wrapping.
+            int minimum = details->GetSizer()->GetMinSize().x;
+            minimum = std::max(minimum, m_Book->GetBestSize().x + 2 * kProfileDetailsBorder);
+            const int pane = std::min(minimum, first->GetSizer()->GetMinSize().x);
+            if (splitter->GetMinimumPaneSize() != pane) splitter->SetMinimumPaneSize(pane);
             wxWindow* second = splitter->GetWindow2();
             if (second && second->GetSize().x < minimum)
                 splitter->SetSashPosition(splitter->GetSashPosition() -
@@ -683,6 +769,8 @@ void VhwxProfileMgrObj::StoreLayout(bool save)
 
 void VhwxProfileMgrObj::RefreshProfiles()
 {
-    if (GetBroadcastDepth() != 0) return;
+    // Before the model has opened there is no list to refresh, and target 0 would reach every
+    // model.
+    if (GetBroadcastDepth() != 0 || GetPartner() == 0) return;
     Send(VhUpdateICCProfiles, 0);
 }

@@ -99,8 +99,22 @@ private:
         kCandidateListCount
     };
 
+    // A row a command acts on, with the path of the file it showed when the user chose it.
+    struct RowRef
+    {
+        long row;
+        VhString path;
+    };
+
     // The list side.
     void AddProfileRow(const VhString& text);
+    std::vector<RowRef> SelectedRowRefs() const;
+    // The rows of a command: those of the right click while its menu's pick runs, each found
+    // again by its file in the rows shown now (a file no longer shown is left out), else the
+    // selected rows.
+    std::vector<RowRef> CommandRows() const;
+    // " 0 3" for rows without a known file, a line "row<tab>path" for each row with one.
+    static VhString RowListText(const std::vector<RowRef>& rows);
     void SelectProfile(const VhCommMessage& message);
     void SetCount(int32_t which, int32_t count);
     void UpdateLayout();
@@ -149,6 +163,11 @@ private:
     wxWindow* m_Book = nullptr;
     std::unique_ptr<wxListEvent> m_PendingRightClick;
     std::unique_ptr<wxListEvent> m_PendingSelection;
+    // The path of each row's file, where the model sent one.
+    std::vector<VhString> m_RowPaths;
+    // The rows of the last right click, and whether a pick of its menu is running.
+    std::vector<RowRef> m_MenuRows;
+    bool m_RunningMenuPick = false;
     std::vector<VhString> m_Candidates[kCandidateListCount];
     int m_PopupChoice = -1;
     bool m_Available[kAvailabilityCount] = {};

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -397,6 +398,9 @@ private:
     VhString m_InfoText;
     int32_t m_InfoKind = 0;
     bool m_NotBack = true;
+    // The item each choice showed after its last selection, by id: a separator line chosen
+    // hands the choice on the way it moved from there.
+    std::map<int, int> m_ShownChoice;
     VhRefArray<int32_t> m_PageHistory;
     int32_t m_ModelHandles[kGroupCount] = {};
     VhwxColorMatchObj m_ColorMatch;

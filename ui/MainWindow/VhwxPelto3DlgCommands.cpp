@@ -140,8 +140,23 @@ void VhwxPelto3Dlg::SkipSeparator(wxCommandEvent& event)
     auto* choice = dynamic_cast<wxControlWithItems*>(event.GetEventObject());
     if (!choice) return;
     const int selection = choice->GetSelection();
-    if (selection < 0 || !choice->GetString(unsigned(selection)).Contains("----")) return;
-    if (unsigned(selection + 1) < choice->GetCount()) choice->SetSelection(selection + 1);
+    const int count = int(choice->GetCount());
+    const auto separator = [choice](int item)
+    { return choice->GetString(unsigned(item)).Contains("----"); };
+    if (selection >= 0 && separator(selection))
+    {
+        // Down to the line below, unless the choice came up from below: a wheel over the closed
+        // list then steps on upwards instead of back to where it was.
+        const auto shown = m_ShownChoice.find(event.GetId());
+        const int step = shown != m_ShownChoice.end() && shown->second > selection ? -1 : 1;
+        int landed = -1;
+        for (const int way : {step, -step})
+            for (int item = selection + way; landed < 0 && item >= 0 && item < count;
+                 item += way)
+                if (!separator(item)) landed = item;
+        if (landed >= 0) choice->SetSelection(landed);
+    }
+    m_ShownChoice[event.GetId()] = choice->GetSelection();
 }
 
 void VhwxPelto3Dlg::DispatchCommand(wxCommandEvent& event, int page)

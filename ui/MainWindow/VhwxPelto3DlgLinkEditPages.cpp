@@ -106,8 +106,13 @@ void VhwxPelto3Dlg::HandleLinkCreatorMessage(const VhCommMessage& message)
         const int list = message.GetCommand() == VhLinkCreatorSrcProfile ? 10232 : 10234;
         if (value1 != 0)
             SetProfileItem(list, value1, text);
-        else
+        else if (!text.IsEmpty())
+            // The entry that chooses no profile says what is missing, as the model words it.
+            control(list).SetItem(0, VhTranslateText(text, text));
+        else if (control(list).GetCount() == 0)
             control(list).SetItem(0, VhTranslateText("Unknown", "Unknown"));
+        else
+            SetProfileItem(list, 0, text);
         control(list).Enable(control(list).GetCount() >= 1);
         break;
     }

@@ -165,7 +165,8 @@ int VhwxPelto3Dlg::ShowPage(int page)
         VhwxControlProxy(this, kNextButton).SetLocalizedText(VhString(), "NextButton");
         if (page == 16) VhwxControlProxy(this, 10319).SetLocalizedText(VhString(), "dCMStart");
         if (page == 17) m_Batch.FitColumns();
-        if (page == 18 && m_Edition == kPartnerEdition) m_ProfileMgr.RefreshProfiles();
+        // Its list too may have missed files written or copied since it was last shown.
+        if (page == 18) m_ProfileMgr.RefreshProfiles();
     }
     SetMenuStates(page);
     SetPageLook(page);

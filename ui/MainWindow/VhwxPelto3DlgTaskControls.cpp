@@ -394,6 +394,7 @@ void VhwxPelto3Dlg::SetProfileItem(int list, int32_t index, const VhString& text
         return;
     }
     control.SetItem(index, text);
+    if (text.IsEmpty()) m_ShownChoice[list] = control.GetValue();
 }
 
 bool VhwxPelto3Dlg::UpdateComparisonGrid(int gridId, int fitBox, int referenceBox, GridData data,

@@ -511,6 +511,65 @@ TEST_F(VhwxProfileMgrObjTest, ListCommandsSendTheSelectedRowsAndAskBeforeDeletin
     }
 }
 
+// The rows come with their files' paths. A rebuild while the context menu of a right click on
+// "C" is open moves "C" one row down and selects another row; the menu's commands still name "C",
+// by its new row and its path, and a file that went sends nothing.
+TEST_F(VhwxProfileMgrObjTest, AContextMenuActsOnTheClickedFileAfterARebuild)
+{
+    struct MenuRebuildRow
+    {
+        const char* name;
+        int pick;
+        // The rebuilt list drops "C".
+        bool dropsClicked;
+        std::vector<std::string> sent;
+    };
+    const MenuRebuildRow rows[] = {
+        {"delete", 20002, false, {"5304 0 0 '\n3\t/p/C.icc'"}},
+        {"duplicate", 20003, false, {"5305 0 0 '\n3\t/p/C.icc'"}},
+        {"show file", 20001, false, {"5303 3 2 '/p/C.icc'"}},
+        {"viewer", 20011, false, {"4980 0 0 '\n3\t/p/C.icc'"}},
+        {"report", 20006, false, {"5334 3 12 'C'"}},
+        {"delete a file that went", 20002, true, {}},
+    };
+    const VhwxScopedLanguage language({});
+    Build();
+    const auto fill = [this](const std::vector<const char*>& names)
+    {
+        FromEngine(VhProfileMgrAddProfile, -1);
+        for (size_t i = 0; i < names.size(); ++i)
+            FromEngine(VhProfileMgrAddProfile, int32_t(i),
+                       (std::string(names[i]) + ".icc\tprtr\tCMYK\tLab\t/p/" + names[i] + ".icc")
+                           .c_str());
+    };
+    for (const MenuRebuildRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        fill({"A", "B", "C", "D"});
+        SelectRows({2});
+        m_Engine->Reset();
+        ListEvent(wxEVT_LIST_ITEM_RIGHT_CLICK, 2);
+        // The right click's own notice names the row.
+        EXPECT_EQ(Sent(), std::vector<std::string>{"5303 2 0 ''"});
+        VhSetPopupMenuChooser(
+            [&](wxWindow&, wxMenu&, const wxPoint&)
+            {
+                // The list the model sends while the menu is open.
+                if (row.dropsClicked)
+                    fill({"0", "A", "B", "D"});
+                else
+                    fill({"0", "A", "B", "C", "D"});
+                FromEngine(VhProfileMgrSelectProfile, 1);
+                m_Engine->Reset();
+                return row.pick;
+            });
+        VhwxDialogScript script;
+        m_Manager->OnIdle();
+        EXPECT_EQ(Sent(), row.sent);
+        EXPECT_TRUE(script.GetShown().empty());
+    }
+}
+
 TEST_F(VhwxProfileMgrObjTest, TheFilterTextGoesOutAtTheTimerTickAndResetRestoresThePlaceholder)
 {
     const VhwxScopedLanguage language(ProfileMgrTexts{{"dOtherFilterValue", "Suchtext"}});
@@ -1389,8 +1448,93 @@ TEST_F(VhwxProfileMgrObjTest, TheTimerTickFitsTheColumnsAndTheSplitterToThePage)
     EXPECT_EQ(m_List->GetColumnWidth(0), std::max(50, m_List->GetClientSize().x - others));
     const int client = header->GetClientSize().x;
     EXPECT_EQ(header->GetColumnWidth(1), std::max(client - header->GetColumnWidth(0), client / 4));
+    wxWindow* book = m_Page->FindWindow(10043);
+    const int details = std::max(book->GetParent()->GetSizer()->GetMinSize().x,
+                                 book->GetBestSize().x + 10);
     EXPECT_EQ(splitter->GetMinimumPaneSize(),
-              m_Page->FindWindow(10043)->GetParent()->GetSizer()->GetMinSize().x);
+              std::min(details, splitter->GetWindow1()->GetSizer()->GetMinSize().x));
+}
+
+// In the width the program opens with on a 1366 x 768 screen the tick gives the details the
+// width of their widest tab, so that no tab's content is cut, while the list side keeps its own
+// least width; the colorant tab scrolls over its sixteen rows instead of drawing its buttons
+// over them.
+TEST_F(VhwxProfileMgrObjTest, AtTheProgramsWidthTheDetailsKeepTheirWidestTab)
+{
+    const VhwxScopedLanguage language({});
+    Build();
+    m_Frame->SetSize(1000, 640);
+    m_Frame->Show();
+    VhwxSettle();
+    auto* splitter = dynamic_cast<wxSplitterWindow*>(m_Page->FindWindow(10001));
+    ASSERT_NE(splitter, nullptr);
+    auto* book = dynamic_cast<wxNotebook*>(m_Page->FindWindow(10043));
+    ASSERT_NE(book, nullptr);
+    FromEngine(VhProfileMgrColorantCount, 8, "", kProfileMgrClrt);
+    FromEngine(VhProfileMgrColorantCount, 8, "", kProfileMgrClot);
+    m_Manager->RequestLayout();
+    m_Manager->OnTimer();
+    VhwxSettle();
+    EXPECT_GE(book->GetSize().x, book->GetBestSize().x);
+    EXPECT_GE(splitter->GetWindow1()->GetSize().x,
+              splitter->GetWindow1()->GetSizer()->GetMinSize().x);
+    EXPECT_LE(splitter->GetWindow1()->GetSize().x + splitter->GetWindow2()->GetSize().x,
+              splitter->GetClientSize().x);
+
+    book->SetSelection(3);
+    VhwxSettle();
+    auto* colorants = dynamic_cast<wxScrolledWindow*>(book->GetPage(3));
+    ASSERT_NE(colorants, nullptr);
+    EXPECT_GE(colorants->GetVirtualSize().y, colorants->GetSizer()->GetMinSize().y);
+    // The last colorant row of the first table lies above its buttons.
+    const wxWindow* lastRow = m_Page->FindWindow(2000 + 8);
+    const wxWindow* create = m_Page->FindWindow(10131);
+    ASSERT_NE(lastRow, nullptr);
+    ASSERT_NE(create, nullptr);
+    EXPECT_LE(lastRow->GetRect().GetBottom(), create->GetRect().GetTop());
+}
+
+// A wheel over a closed filter list scrolls the page that holds it and leaves the filter as it
+// was.
+TEST_F(VhwxProfileMgrObjTest, TheWheelOverAFilterListScrollsThePage)
+{
+    const VhwxScopedLanguage language({});
+    m_Frame = new wxFrame(nullptr, wxID_ANY, "Profile manager", wxDefaultPosition, wxSize(1200, 300));
+    auto* page = new wxScrolledWindow(m_Frame);
+    page->SetScrollRate(10, 10);
+    m_Page = page;
+    ProfileMgrPageLayout(m_Page, false, true);
+    m_Frame->Show();
+    VhwxSettle();
+    m_Manager = std::make_unique<VhwxProfileMgrObj>();
+    m_Manager->SetPartner(kProfileMgrTestModel);
+    m_Manager->Bind(m_Page);
+    FromEngine(VhProfileMgrDeviceClassFilter, -1);
+    FromEngine(VhProfileMgrDeviceClassFilter, 0, "Any");
+    FromEngine(VhProfileMgrDeviceClassFilter, 1, "Input");
+    FromEngine(VhProfileMgrDeviceClassFilter, 0);
+    ASSERT_GT(page->GetVirtualSize().y, page->GetClientSize().y);
+    wxWindow* choice = m_Page->FindWindow(10023);
+    ASSERT_NE(choice, nullptr);
+    m_Engine->Reset();
+    for (const int rotation : {-120, -120, 120})
+    {
+        SCOPED_TRACE(rotation);
+        int x = 0;
+        int before = 0;
+        page->GetViewStart(&x, &before);
+        wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+        wheel.SetEventObject(choice);
+        wheel.m_wheelRotation = rotation;
+        wheel.m_wheelDelta = 120;
+        wheel.m_linesPerAction = 3;
+        choice->GetEventHandler()->ProcessEvent(wheel);
+        int after = 0;
+        page->GetViewStart(&x, &after);
+        EXPECT_EQ(after, rotation < 0 ? before + 3 : std::max(0, before - 3));
+        EXPECT_EQ(VhwxControlProxy(m_Page, 10023).GetValue(), 0);
+    }
+    EXPECT_TRUE(Sent().empty());
 }
 
 TEST_F(VhwxProfileMgrObjTest, DroppedFilesGoToThePageTheListTheSampleAndTheReference)

@@ -406,6 +406,43 @@ TEST_F(VhwxPelto3DlgCommandsTest, ASeparatorChosenEndsOnTheItemBelowWithoutASeco
     EXPECT_EQ(choice->GetSelection(), 0);
 }
 
+// A choice that reaches a separator line from below, as a wheel over the closed list does, goes
+// on upwards past it; from above, or from an item the list was given, downwards; at an end of
+// the list the other way.
+TEST_F(VhwxPelto3DlgCommandsTest, ASeparatorReachedFromBelowEndsOnTheItemAbove)
+{
+    RecordingPelto3Dlg* frame = MakeOn(7);
+    auto* choice = dynamic_cast<wxChoice*>(frame->FindWindow(10278));
+    ASSERT_NE(choice, nullptr);
+    choice->Clear();
+    for (const char* item : {"--[GRAY]---------------", "Gray.icc", "--[RGB]----------------",
+                             "a98.icc", "sRGB.icc", "--[CMYK]---------------"})
+        choice->Append(item);
+    struct SeparatorStepRow
+    {
+        const char* name;
+        int from;
+        int chosen;
+        int landed;
+    };
+    const SeparatorStepRow rows[] = {
+        {"up from below", 3, 2, 1},
+        {"down from above", 1, 2, 3},
+        {"up at the top", 1, 0, 1},
+        {"down at the end", 4, 5, 4},
+        {"a plain item", 4, 3, 3},
+    };
+    for (const SeparatorStepRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        choice->SetSelection(row.from);
+        Raise(frame, 10278, wxEVT_CHOICE);
+        choice->SetSelection(row.chosen);
+        Raise(frame, 10278, wxEVT_CHOICE);
+        EXPECT_EQ(choice->GetSelection(), row.landed);
+    }
+}
+
 TEST_F(VhwxPelto3DlgCommandsTest, TheSearchFieldReachesTheProfileManagerTwiceAndStartsTheTimer)
 {
     RecordingPelto3Dlg* frame = MakeOn(18);

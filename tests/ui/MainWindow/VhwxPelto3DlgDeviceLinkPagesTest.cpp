@@ -928,6 +928,11 @@ TEST_F(VhwxPelto3DlgDeviceLinkEventsTest, NextWalksThePagesAndSaves)
     mark = Sent().size();
     next();
     EXPECT_EQ(SentSince(mark), std::vector<std::string>{To(4238, 0, "Proof link", 15)});
+    // The next link goes with the choice the box shows then: untick it, and no report is asked.
+    VhwxControlProxy(frame, 10291).SetBool(false);
+    mark = Sent().size();
+    next();
+    EXPECT_EQ(SentSince(mark), std::vector<std::string>{To(4238, 0, "Proof link", 7)});
 
     frame->ShowPage(1);
     Change(frame, 10217, int32_t(0));

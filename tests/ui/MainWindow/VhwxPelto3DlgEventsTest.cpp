@@ -134,6 +134,8 @@ TEST_F(VhwxPelto3DlgEventsTest, ShowingATaskPageAsksItsModelForNewProfileLists)
         {"printer save", 9, {Refresh(kPrinterModel)}},
         {"ink-saving profiles", 10, {Refresh(kInkSaveModel)}},
         {"ink-saving save", 12, {Refresh(kInkSaveModel)}},
+        // Its list lists the files copied in since, as the task pages' lists do.
+        {"profile manager", 18, {Refresh(kProfileMgrModel)}},
         {"home", 0, {}},
         {"re-profiling", 13, {}},
         {"re-profiling's last page", 15, {}},

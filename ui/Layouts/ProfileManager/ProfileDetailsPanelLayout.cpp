@@ -18,11 +18,12 @@ wxSizer* ProfileDetailsPanelLayout(wxWindow* parent, bool callFit, bool setSizer
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* notebook = new wxNotebook(parent, 10043, wxDefaultPosition, wxSize(400, 160), 0);
-    VhLayoutAddPage(notebook, "General", ProfileGeneralTabLayout);
+    // The tabs of rows scroll up and down in a low window; the charts take the room there is.
+    VhLayoutAddTallPage(notebook, "General", ProfileGeneralTabLayout);
     VhLayoutAddPage(notebook, "Curves", ProfileCurvesTabLayout);
     VhLayoutAddPage(notebook, "Gamut", ProfileGamutTabLayout);
-    VhLayoutAddPage(notebook, "Colorants", ProfileColorantsTabLayout);
-    VhLayoutAddPage(notebook, "Workflow", ProfileWorkflowTabLayout);
+    VhLayoutAddTallPage(notebook, "Colorants", ProfileColorantsTabLayout);
+    VhLayoutAddTallPage(notebook, "Workflow", ProfileWorkflowTabLayout);
     VhLayoutAdd(top, notebook, 1, wxALL | wxALIGN_CENTER_HORIZONTAL | wxGROW, 5);
 
     auto* rows = new wxBoxSizer(wxHORIZONTAL);

@@ -13,6 +13,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/wrapsizer.h>
 
 wxStaticBoxSizer* gProfileFilterSizer = nullptr;
 wxBoxSizer* gProfileListButtonSizer = nullptr;
@@ -72,7 +73,9 @@ wxSizer* ProfileListPanelLayout(wxWindow* parent, bool callFit, bool setSizer)
     auto* bottom = new wxBoxSizer(wxVERTICAL);
     VhLayoutAdd(bottom, new wxStaticText(parent, 10037, "-"), 0,
                 wxALL | wxALIGN_CENTER_VERTICAL | wxGROW, 5);
-    gProfileListButtonSizer = new wxBoxSizer(wxHORIZONTAL);
+    // The buttons wrap onto a second row when the list side is narrow, so that the details
+    // beside it keep their width.
+    gProfileListButtonSizer = new wxWrapSizer(wxHORIZONTAL, wxREMOVE_LEADING_SPACES);
     VhLayoutAdd(gProfileListButtonSizer, new wxButton(parent, 10038, "Delete"));
     VhLayoutAdd(gProfileListButtonSizer, new wxButton(parent, 10039, "Set as Reference"));
     VhLayoutAdd(gProfileListButtonSizer, new wxButton(parent, 10040, "Open..."));
