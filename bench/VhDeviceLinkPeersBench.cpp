@@ -1,19 +1,23 @@
 // Device links of this engine beside LittleCMS's linkicc and ArgyllCMS's collink, each judged by
 // LittleCMS alone (VhDeviceLinkPeersEval.h): the plain links from sRGB and AdobeRGB, a
-// keep-separation link between two presses, a press linked to itself, with the press's own ink
-// limit and with 260 %, and the ink-saving methods. The engine's links are made as the user makes
-// them: the device-link window (4230) and the ink-saving window (4280) driven by their messages
-// and saved through the batch job list, each in a process of its own so that its time and peak
-// memory are its own. The peers run from argument vectors.
+// keep-separation link between two presses, a press linked to itself, plain, with the press's own
+// ink limit and with 260 %, and the ink-saving methods. The engine's links are made as the user
+// makes them: the device-link window (4230) and the ink-saving window (4280) driven by their
+// messages and saved through the batch job list, or the colour engine's link function
+// (VhLinkProfiles), each in a process of its own so that its time and peak memory are its own.
+// The peers run from argument vectors.
 //
-// The printer profiles come from Debian's FOGRA39L.ti3 and TR006.ti3 (icc-profiles-free), once
-// by ArgyllCMS colprof -qm and once by this engine's printer-profile computation with the printer
-// window's default preset (VhPrinterProfileBuildDriver --preset); they and the peers' links are
-// cached in the cache folder and made only once.
-//   VhDeviceLinkPeersBench [--cache DIR] [--set colprof|engine] [--case TEXT] [--timing]
+// The printer profiles come from Debian's FOGRA39L.ti3 and TR006.ti3 (icc-profiles-free), by
+// ArgyllCMS colprof -qm with a Lab connection space (set "colprof") and with an XYZ one (-ax, set
+// "colprof-xyz"), and by this engine's printer-profile computation with the printer window's
+// default preset (VhPrinterProfileBuildDriver --preset); they and the peers' links are cached in
+// the cache folder and made only once.
+//   VhDeviceLinkPeersBench [--cache DIR] [--set colprof|colprof-xyz|engine] [--case TEXT]
+//                          [--timing]
 // --timing adds the 17^4 keep-separation link on one processor beside collink's; pin the run
 // (taskset -c 13) for it.
 
+#include "AmbriskEngineApi.h"
 #include "VhAppABXBatchProfiler.h"
 #include "VhAppDeviceLinkWindow2.h"
 #include "VhAppInkSaveWindow.h"
@@ -144,17 +148,21 @@ int32_t PeersDropUI(int32_t, int32_t, const char*, int32_t, int32_t)
 enum class PeersWindow
 {
     DeviceLink,
-    InkSaving
+    InkSaving,
+    // The colour engine's VhLinkProfiles, relative colorimetric, 17 grid points.
+    LinkFunction
 };
 
 struct PeersCase
 {
     const char* name;
-    // Source and destination by their installed names: "sRGB", "AdobeRGB", "FOGRA39", "TR006".
+    // Source and destination by their installed names: "sRGB", "AdobeRGB", "FOGRA39", "TR006",
+    // and "FOGRA39Lab", colprof's Lab-connection profile of FOGRA39 whatever the set.
     const char* source;
     const char* destination;
     PeersWindow window;
-    // Device-link window: link type, black-point and total-ink texts ("" leaves the window's).
+    // Device-link window and link function: link type; the window's black-point and total-ink
+    // texts ("" leaves the window's).
     int32_t linkType;
     const char* blackPoint;
     const char* inkTotal;
@@ -166,6 +174,8 @@ struct PeersCase
     std::vector<std::string> collink;
     // The total the links must hold; 0: the destination's own limit.
     double inkLimit;
+    // Only in this set of profiles; null: in every set.
+    const char* onlySet = nullptr;
 };
 
 // The case the one-processor timing builds at 17^4 nodes.
@@ -237,6 +247,79 @@ const std::vector<PeersCase>& PeersCases()
          {},
          keepK,
          0.0},
+        {"FOGRA39 self, plain",
+         "FOGRA39",
+         "FOGRA39",
+         W::DeviceLink,
+         0,
+         "",
+         "",
+         0,
+         -1,
+         {"-t1"},
+         {"-qm", "-G", "-ir"},
+         0.0},
+        {"TR006 self, keep separation",
+         "TR006",
+         "TR006",
+         W::DeviceLink,
+         1,
+         "",
+         "",
+         0,
+         -1,
+         {},
+         keepK,
+         0.0},
+        {"TR006 self, plain",
+         "TR006",
+         "TR006",
+         W::DeviceLink,
+         0,
+         "",
+         "",
+         0,
+         -1,
+         {"-t1"},
+         {"-qm", "-G", "-ir"},
+         0.0},
+        {"FOGRA39Lab -> FOGRA39, keep separation",
+         "FOGRA39Lab",
+         "FOGRA39",
+         W::DeviceLink,
+         1,
+         "",
+         "",
+         0,
+         -1,
+         {"-t11"},
+         keepK,
+         0.0,
+         "colprof-xyz"},
+        {"sRGB -> FOGRA39, link function",
+         "sRGB",
+         "FOGRA39",
+         W::LinkFunction,
+         0,
+         "",
+         "",
+         0,
+         -1,
+         {"-t1"},
+         {"-qm", "-G", "-ir"},
+         0.0},
+        {"FOGRA39 self, link function type 1",
+         "FOGRA39",
+         "FOGRA39",
+         W::LinkFunction,
+         1,
+         "",
+         "",
+         0,
+         -1,
+         {},
+         keepK,
+         0.0},
         {"FOGRA39 self, keep separation, black point Auto",
          "FOGRA39",
          "FOGRA39",
@@ -255,6 +338,19 @@ const std::vector<PeersCase>& PeersCases()
          W::DeviceLink,
          1,
          "100 100 100 100 Auto",
+         "260",
+         0,
+         -1,
+         {"-t11", "-k260"},
+         {"-qm", "-G", "-kt", "-ir", "-l260"},
+         260.0},
+        // As the window's slider sends the total: black point, total and black total together.
+        {"FOGRA39 self, total ink 260 by the slider",
+         "FOGRA39",
+         "FOGRA39",
+         W::DeviceLink,
+         1,
+         "54 54 52 100 Auto",
          "260",
          0,
          -1,
@@ -321,6 +417,7 @@ struct PeersProfiles
     {
         if (name == "sRGB") return "/usr/share/color/icc/sRGB.icc";
         if (name == "AdobeRGB") return "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc";
+        if (name == "FOGRA39Lab") return folder.parent_path() / "colprof" / "FOGRA39.icc";
         return folder / (name + ".icc");
     }
 };
@@ -330,9 +427,13 @@ fs::path PeersProgramFolder()
     return fs::canonical("/proc/self/exe").parent_path();
 }
 
-// The two presses' profiles of a set, made when the cache lacks them.
+// The two presses' profiles of a set, made when the cache lacks them; the XYZ set needs
+// colprof's Lab-connection FOGRA39 beside its own.
 bool PeersMakeProfiles(const PeersProfiles& profiles)
 {
+    if (profiles.set == "colprof-xyz" &&
+        !PeersMakeProfiles({"colprof", profiles.folder.parent_path() / "colprof"}))
+        return false;
     fs::create_directories(profiles.folder);
     const std::pair<const char*, const char*> presses[] = {{"FOGRA39", "FOGRA39L"},
                                                            {"TR006", "TR006"}};
@@ -345,10 +446,15 @@ bool PeersMakeProfiles(const PeersProfiles& profiles)
                       fs::copy_options::overwrite_existing);
         std::printf("making the %s profile of %s ...\n", profiles.set.c_str(), name);
         std::fflush(stdout);
+        const std::string description = std::string(name) + " " + profiles.set + " -qm";
         const PeersRun run =
             profiles.set == "colprof"
-                ? PeersSpawn({"colprof", "-qm", "-D", std::string(name) + " colprof -qm", "-O",
-                              target.string(), (profiles.folder / name).string()},
+                ? PeersSpawn({"colprof", "-qm", "-D", description, "-O", target.string(),
+                              (profiles.folder / name).string()},
+                             profiles.folder, false)
+            : profiles.set == "colprof-xyz"
+                ? PeersSpawn({"colprof", "-qm", "-ax", "-D", description, "-O", target.string(),
+                              (profiles.folder / name).string()},
                              profiles.folder, false)
                 : PeersSpawn({(PeersProgramFolder() / "VhPrinterProfileBuildDriver").string(),
                               "--preset", ti3.string(), target.string()},
@@ -402,6 +508,22 @@ int PeersProjectChild(const PeersCase& c, const PeersProfiles& profiles, const f
         for (const char* name : {c.source, c.destination})
             fs::copy_file(profiles.FileOf(name), icc / (std::string(name) + ".icc"),
                           fs::copy_options::overwrite_existing);
+        if (c.window == PeersWindow::LinkFunction)
+        {
+            const auto spec = [](const fs::path& path)
+            {
+                VhFileSpecRef ref = VhNewFileSpecRef();
+                VhName2FileSpec(ref, path.c_str());
+                return ref;
+            };
+            VhFileSpecRef refs[] = {spec(link), spec(profiles.FileOf(c.source)),
+                                    spec(profiles.FileOf(c.destination))};
+            const int32_t result =
+                VhLinkProfiles(refs[0], refs[1], refs[2], 17, 1, c.linkType, nullptr, nullptr);
+            for (VhFileSpecRef ref : refs)
+                VhFreeFileSpecRef(ref);
+            return result == 0 && fs::exists(link) ? 0 : 1;
+        }
         VhApplication application;
         VhRefArray<VhFileSpec> folders;
         folders.Append(VhFileSpec(VhString(icc.c_str())));
@@ -481,9 +603,10 @@ PeersRun PeersProjectLink(const PeersCase& c, const PeersProfiles& profiles, con
 
 void PeersPrintHeader()
 {
-    std::printf("%-9s %5s %5s %5s %6s %6s %6s %6s %6s %4s %4s %6s %6s %6s %7s %6s\n", "peer", "n",
-                "mean", "p95", "max", "plain", "K-CMY", "purity", "TAC", "over", "rev", "save%",
-                "imgmax", "img%", "time s", "MB");
+    std::printf("%-9s %5s %5s %5s %6s %6s %6s %6s %6s %4s %4s %6s %6s %6s %5s %5s %6s %6s %7s "
+                "%6s\n",
+                "peer", "n", "mean", "p95", "max", "plain", "K-CMY", "purity", "TAC", "over", "rev",
+                "save%", "imgmax", "img%", "K100m", "K100", "K100mx", "K100c", "time s", "MB");
 }
 
 void PeersPrintRow(const char* peer, const VhLinkScore& s, const PeersRun& run)
@@ -494,23 +617,40 @@ void PeersPrintRow(const char* peer, const VhLinkScore& s, const PeersRun& run)
         return;
     }
     std::printf("%-9s %5d %5.2f %5.2f %6.2f %6.2f %6.2f %6.2f %6.1f %4d %4d %6.2f %6.2f %6.2f "
-                "%7.2f %6.1f\n",
+                "%5.2f %5.2f %6.2f %6.1f %7.2f %6.1f\n",
                 peer, s.inGamut, s.mean, s.p95, s.max, s.plainMax, s.kOnlyCMY, s.purity, s.maxTotal,
                 s.overLimit, s.reversals, 100.0 * s.saving, s.imageMax, 100.0 * s.imageSaving,
-                run.seconds, double(run.peakKB) / 1024.0);
+                s.fullBlackMean, s.fullBlackP95, s.fullBlackMax, s.fullBlackCMY, run.seconds,
+                double(run.peakKB) / 1024.0);
 }
 
+// CMYK inputs in percent, RGB ones 0..255; the RGB rows add the source's and the print's
+// lightness.
 void PeersPrintProbes(const VhLinkJudge& judge, const char* peer, const fs::path& link)
 {
-    static const std::array<double, 4> probes[] = {
-        {0, 0, 100, 100}, {0, 0, 100, 50}, {0, 100, 100, 100}, {100, 0, 0, 0}, {0, 0, 0, 60}};
+    static const std::vector<std::vector<double>> cmykProbes = {
+        {0, 0, 100, 100},  {0, 0, 100, 50}, {0, 100, 100, 100}, {100, 100, 0, 100},
+        {0, 60, 100, 100}, {100, 0, 0, 0},  {0, 0, 0, 60}};
+    static const std::vector<std::vector<double>> rgbProbes = {{32, 32, 32}, {128, 128, 128}};
+    const bool cmyk = judge.Channels() == 4;
     std::printf("  %-7s", peer);
-    for (const auto& in : probes)
+    for (const std::vector<double>& probe : cmyk ? cmykProbes : rgbProbes)
     {
+        std::vector<double> in = probe;
+        std::string name;
+        for (double& v : in)
+        {
+            if (!name.empty()) name += '/';
+            name += std::to_string(int32_t(v));
+            if (!cmyk) v /= 255.0;
+        }
         std::array<double, 4> out{};
-        const double e = judge.Probe(link.string(), in, out);
-        std::printf(" %.0f/%.0f/%.0f/%.0f->%.1f/%.1f/%.1f/%.1f (%.1f)", in[0], in[1], in[2], in[3],
-                    out[0], out[1], out[2], out[3], e);
+        double sourceL = 0.0, printedL = 0.0;
+        const double e = judge.Probe(link.string(), in, out, sourceL, printedL);
+        std::printf(" %s->%.1f/%.1f/%.1f/%.1f (%.1f", name.c_str(), out[0], out[1], out[2], out[3],
+                    e);
+        if (!cmyk) std::printf(", L* %.2f->%.2f", sourceL, printedL);
+        std::printf(")");
     }
     std::printf("\n");
 }
@@ -529,6 +669,7 @@ void PeersRunSet(const PeersProfiles& profiles, const std::string& filter)
     for (const PeersCase& c : PeersCases())
     {
         if (!filter.empty() && std::string(c.name).find(filter) == std::string::npos) continue;
+        if (c.onlySet && profiles.set != c.onlySet) continue;
         const fs::path src = profiles.FileOf(c.source), dst = profiles.FileOf(c.destination);
         const bool cmyk = std::strcmp(c.source, "sRGB") != 0 && std::strcmp(c.source, "AdobeRGB");
         const double limit = c.inkLimit > 0.0 ? c.inkLimit : VhProfileInkLimit(dst.string());
@@ -573,9 +714,8 @@ void PeersRunSet(const PeersProfiles& profiles, const std::string& filter)
                           PeersCachedLink(arguments, link, false));
             made.push_back({peer.name, link});
         }
-        if (cmyk)
-            for (const auto& [name, link] : made)
-                PeersPrintProbes(judge, name, link);
+        for (const auto& [name, link] : made)
+            PeersPrintProbes(judge, name, link);
     }
 }
 
@@ -621,8 +761,8 @@ int main(int argc, char** argv)
         else
         {
             std::fprintf(stderr,
-                         "usage: %s [--cache DIR] [--set colprof|engine] [--case TEXT] "
-                         "[--timing]\n",
+                         "usage: %s [--cache DIR] [--set colprof|colprof-xyz|engine] "
+                         "[--case TEXT] [--timing]\n",
                          argv[0]);
             return 2;
         }
@@ -635,7 +775,7 @@ int main(int argc, char** argv)
                     .append("VhDeviceLinkPeersBench")
                     .string();
     }
-    for (const char* set : {"colprof", "engine"})
+    for (const char* set : {"colprof", "colprof-xyz", "engine"})
     {
         if (!onlySet.empty() && onlySet != set) continue;
         PeersProfiles profiles{set, fs::path(cache) / set};

@@ -14,7 +14,8 @@
 // destination profile (ΔE00, relative colorimetric), on the colours the destination can print
 // (the round trip through its tables lands within ΔE00 1 of the colour); beside it the purity of
 // black and of the primaries and secondaries, the total ink, the smoothness of the ramps and the
-// ink the link saves.
+// ink the link saves; on CMYK sources also the error and the largest cyan, magenta or yellow of
+// every colour with full black.
 struct VhLinkScore
 {
     bool valid = false;
@@ -30,6 +31,9 @@ struct VhLinkScore
     int32_t reversals = 0;
     // Fraction of the ink of the in-gamut inputs that the link leaves out.
     double saving = 0.0;
+    // The inputs with black 100, in gamut or not: ΔE00 mean, p95 and worst, and the most cyan,
+    // magenta or yellow the link gives any of them.
+    double fullBlackMean = 0.0, fullBlackP95 = 0.0, fullBlackMax = 0.0, fullBlackCMY = 0.0;
     // ΔE00 mean and worst pixel, and the ink saved, on a separated image.
     double imageMean = 0.0, imageMax = 0.0, imageSaving = 0.0;
 };
@@ -103,7 +107,7 @@ public:
         std::vector<double> plainOut(n * 4);
         cmsDoTransform(m_Plain, m_Grid.data(), plainOut.data(), cmsUInt32Number(n));
         const std::vector<cmsCIELab> plain = Print(plainOut);
-        std::vector<double> errors;
+        std::vector<double> errors, fullBlack;
         double inkIn = 0.0, inkOut = 0.0;
         for (size_t i = 0; i < n; ++i)
         {
@@ -119,6 +123,11 @@ public:
                 if ((used == 1 || used == 2) && x[3] == 0)
                     for (int32_t c = 0; c < 4; ++c)
                         if (c == 3 || x[c] == 0) s.purity = std::max(s.purity, y[c]);
+                if (x[3] == 100.0)
+                {
+                    fullBlack.push_back(cmsCIE2000DeltaE(&m_GridLab[i], &printed[i], 1, 1, 1));
+                    s.fullBlackCMY = std::max({s.fullBlackCMY, y[0], y[1], y[2]});
+                }
             }
             if (!m_InGamut[i]) continue;
             errors.push_back(cmsCIE2000DeltaE(&m_GridLab[i], &printed[i], 1, 1, 1));
@@ -127,6 +136,7 @@ public:
             inkOut += total;
         }
         Summarise(errors, s.mean, s.p95, s.max);
+        Summarise(fullBlack, s.fullBlackMean, s.fullBlackP95, s.fullBlackMax);
         s.inGamut = int32_t(errors.size());
         if (m_Cmyk && inkIn > 0.0) s.saving = 1.0 - inkOut / inkIn;
         s.reversals = Reversals(link);
@@ -134,17 +144,19 @@ public:
         return s;
     }
 
-    // ΔE00 of one CMYK input's output, with the output.
-    double Probe(const std::string& link, const std::array<double, 4>& in,
-                 std::array<double, 4>& out) const
+    // ΔE00 of one input's output (Channels() values in LittleCMS's units), with the output and
+    // the lightness of the source colour and of the printed one.
+    double Probe(const std::string& link, const std::vector<double>& in, std::array<double, 4>& out,
+                 double& sourceL, double& printedL) const
     {
-        const std::vector<double> x(in.begin(), in.end());
-        const std::vector<double> y = Run(link, x);
+        const std::vector<double> y = Run(link, in);
         if (y.size() != 4) return -1.0;
         std::copy(y.begin(), y.end(), out.begin());
         cmsCIELab source;
-        cmsDoTransform(m_SrcToLab, x.data(), &source, 1);
+        cmsDoTransform(m_SrcToLab, in.data(), &source, 1);
         const cmsCIELab printed = Print(y)[0];
+        sourceL = source.L;
+        printedL = printed.L;
         return cmsCIE2000DeltaE(&source, &printed, 1, 1, 1);
     }
 

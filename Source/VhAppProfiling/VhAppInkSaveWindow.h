@@ -39,11 +39,12 @@ public:
     void UpdateControls() override;
     // The installed CMYK printer profiles to the window's choice.
     void FillProfileLists() override;
-    // "K / ~TAC / ~L*" of the separation the settings give, as 4128 with value1 1.
+    // "K / ~TAC / ~L*" of the separation the settings give, as 4128 with value1 1: its black
+    // point's black, the total ink the link takes, the black point's L*.
     virtual void ShowBlackPoint();
-    // The separation's black point (limited to its total ink) and its Lab; empty when the
-    // profiler gave none.
-    virtual void QueryBlackPoint(VhVector& blackPoint, VhVector& lab);
+    // The separation's black point (limited to its total ink), its Lab and that total; empty and
+    // 0 when the profiler gave none.
+    virtual void QueryBlackPoint(VhVector& blackPoint, VhVector& lab, double& inkTotal);
     // The profile-following separation modes take the profile's total as soon as it is known.
     virtual void MarkInkTotalForUpdate();
     void LoadWindowState() override;
@@ -74,8 +75,9 @@ public:
     int32_t GetBlackWidth() const { return m_BlackWidth; }
     const VhString& GetInkTotal() const { return m_InkTotal; }
     // The total-ink text the window shows: one without a number of its own that follows the
-    // profile (no mode, "Auto", "Profile", "AutoProfile") shows the source profile's total, as
-    // the link takes it.
+    // profile (no mode, "Auto", "Profile", "AutoProfile") shows the total the link takes, which
+    // the separation works out from the source profile's total (the profile's total until the
+    // black point is shown).
     VhString GetShownInkTotal() const;
     int32_t GetCustomExceptionState() const { return m_CustomExceptionState; }
     const VhString& GetCustomExceptionList() const { return m_CustomExceptionList; }
@@ -96,12 +98,17 @@ protected:
     void HandleOption(const VhCommMessage& message) override;
     // The separation mode named in the total-ink text, -1 when none.
     int32_t InkTotalMode() const;
+    // The total-ink text, or, for one without a number of its own that follows the profile, the
+    // total given with the text's mode.
+    VhString FollowedInkTotal(double total) const;
     // The time a change starts to wait: never 0, which means that nothing waits.
     uint32_t PendingNow() const;
 
     VhRefArray<VhFileSpec> m_ProfileList;
     VhVector m_ProfileBlackPoint;
     double m_ProfileInkTotal = 0.0;
+    // The total ink the link of the shown settings takes; 0 until the black point is shown.
+    double m_LinkInkTotal = 0.0;
     VhFileSpec m_SrcProfile;
     int32_t m_GridSize = 0;
     int32_t m_SaveProfiles = 0;

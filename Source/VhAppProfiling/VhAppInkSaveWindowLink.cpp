@@ -171,7 +171,10 @@ void VhAppInkSaveWindow::SetupProfiler(void* profiler)
     InkSaveOption(profiler, "InkSaveMode", VhIntText(m_InkSaveMode));
     InkSaveOption(profiler, "InkSaveOptions", VhIntText(m_InkSaveOptions));
 
-    double total = ReadNumber(m_InkTotal);
+    // A text that follows the profile gives the link the profile's total, the figure the window
+    // shows: without it the separation started from 400 %.
+    const VhString inkTotal = FollowedInkTotal(m_ProfileInkTotal);
+    double total = ReadNumber(inkTotal);
     const int32_t mode = InkTotalMode();
     if (total < 200.0 && (m_InkSaveOptions & KeepSecondaries))
     {
@@ -194,7 +197,7 @@ void VhAppInkSaveWindow::SetupProfiler(void* profiler)
         else if (mode == 5)
             inkMax = "100 100 100 100 Profile";
         InkSaveOption(profiler, "InkMax", inkMax);
-        InkSaveOption(profiler, "InkTotal", m_InkTotal);
+        InkSaveOption(profiler, "InkTotal", inkTotal);
     }
 
     InkSaveOption(profiler, "Rendering", "1");
@@ -231,13 +234,17 @@ void VhAppInkSaveWindow::SetProfileBlackPoint(const VhVector& blackPoint, double
         m_InkTotal = resolved;
 }
 
-VhString VhAppInkSaveWindow::GetShownInkTotal() const
+VhString VhAppInkSaveWindow::FollowedInkTotal(double total) const
 {
     const int32_t mode = InkTotalMode();
     const bool follows = mode == -1 || mode == 0 || mode == 5 || mode == 7;
-    if (!follows || m_ProfileInkTotal <= 0.0 || ReadNumber(m_InkTotal) > 0.0) return m_InkTotal;
-    return VhString::Format("%3.0f ", m_ProfileInkTotal) +
-           VhAutoSeparation::AutoSeparationModeName(mode);
+    if (!follows || total <= 0.0 || ReadNumber(m_InkTotal) > 0.0) return m_InkTotal;
+    return VhString::Format("%3.0f ", total) + VhAutoSeparation::AutoSeparationModeName(mode);
+}
+
+VhString VhAppInkSaveWindow::GetShownInkTotal() const
+{
+    return FollowedInkTotal(m_LinkInkTotal > 0.0 ? m_LinkInkTotal : m_ProfileInkTotal);
 }
 
 void VhAppInkSaveWindow::SetSourceProfile(const VhFileSpec& spec)
@@ -264,18 +271,20 @@ void VhAppInkSaveWindow::SetSourceProfile(const VhFileSpec& spec)
     }
 }
 
-void VhAppInkSaveWindow::QueryBlackPoint(VhVector& blackPoint, VhVector& lab)
+void VhAppInkSaveWindow::QueryBlackPoint(VhVector& blackPoint, VhVector& lab, double& inkTotal)
 {
     VhProfilerHandles handles;
     SetupProfiler(handles.profiler);
     handles.separation = VhGetProfilerSeparation(handles.profiler, 0);
     const VhString point = InkSaveProfilerOption(handles.profiler, ".LastBlackPoint");
+    inkTotal = 0.0;
     if (point.IsEmpty())
         blackPoint = VhVector();
     else
     {
         blackPoint = VhParseColor(VhColorTypeCMYK, point, false);
-        double total = ReadNumber(InkSaveProfilerOption(handles.profiler, ".LastInkTotal"));
+        inkTotal = ReadNumber(InkSaveProfilerOption(handles.profiler, ".LastInkTotal"));
+        double total = inkTotal;
         InkSaveLimitBlackPoint(blackPoint, total);
     }
     lab = VhReadProfilerBlackPointLab(handles.profiler);
@@ -284,13 +293,17 @@ void VhAppInkSaveWindow::QueryBlackPoint(VhVector& blackPoint, VhVector& lab)
 void VhAppInkSaveWindow::ShowBlackPoint()
 {
     SetProfileBlackPoint(VhVector(), 0.0);
+    m_LinkInkTotal = 0.0;
     VhVector point;
     VhVector lab;
-    QueryBlackPoint(point, lab);
+    double inkTotal = 0.0;
+    QueryBlackPoint(point, lab, inkTotal);
+    m_LinkInkTotal = inkTotal;
     VhString text;
     if (point.GetSize() > 3)
     {
-        double total = std::max(point.Sum(), 100.0);
+        // The total the link takes: the page's total field shows the same figure.
+        double total = std::max(inkTotal > 0.0 ? inkTotal : point.Sum(), 100.0);
         if (m_InkSaveOptions & KeepSecondaries) total = std::max(total, 200.0);
         text += VhString::Format("%d%% K / ~%d%% TAC / ", static_cast<int32_t>(point[3] + 0.5),
                                  static_cast<int32_t>(total + 0.5));

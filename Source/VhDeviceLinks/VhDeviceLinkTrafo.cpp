@@ -468,6 +468,20 @@ void VhDeviceLinkTrafo::BuildChain(VhProgress* progress)
                               m_ExceptionRange),
             true);
         firstException->SetParameters(m_ExceptionList);
+        // It works on the finished colours one at a time, so a model of the destination of its
+        // own judges those whose inks the total cuts.
+        if (dstChannels > 3 && (m_DstProfile.Get() || m_DstTrafo.Get()))
+        {
+            VhObjectPtr<VhTrafoList> model(new VhTrafoList(), true);
+            if (m_DstProfile.Get())
+                model->Append(m_DstProfile->CreateDeviceToPCSTrafo(m_DstProfileIntent,
+                                                                   VhICCOwnTables, nullptr),
+                              true);
+            else
+                model->Append(m_DstTrafo.Get(), false);
+            model->Append(new VhDefaultColorTrafo(0, workType), true);
+            firstException->SetLimitModel(model.Get(), m_Metric);
+        }
     }
     const VhObjectPtr<VhColorException> secondException = makeSecondException();
 

@@ -742,7 +742,7 @@ VhVector& VhColorException::CMYKRules(VhVector& out, const VhVector& source,
     if (Has(m_Flags, BlackOverprint) && k > 99.6 && result.GetSize() > 3)
     {
         result[3] = 100.0;
-        if (respect) result = m_InkLimit.Apply(result);
+        if (respect) result = Limited(result);
     }
     if (Has(m_Flags, Preserve100Black)) q = std::max(q, Falloff(100.0 - k, 0.0));
     if (Has(m_Flags, PureBlack))
@@ -784,7 +784,7 @@ VhVector& VhColorException::CMYKRules(VhVector& out, const VhVector& source,
     }
     if (q > 0.0)
     {
-        if (respect) aim = m_InkLimit.Apply(aim);
+        if (respect) aim = Limited(aim);
         result = Blend(result, aim, q);
     }
     if (Has(m_Flags, LimitPrimaries) && result.GetSize() > 3)
@@ -836,8 +836,8 @@ VhVector& VhColorException::FilterRules(VhVector& out, const VhVector& source,
         aim[3] = 100.0;
         if (respect)
         {
-            result = m_InkLimit.Apply(result);
-            aim = m_InkLimit.Apply(aim);
+            result = Limited(result);
+            aim = Limited(aim);
         }
     }
     const double spotWeight = SpotWeight(inks, &respect);

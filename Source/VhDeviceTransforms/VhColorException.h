@@ -1,9 +1,11 @@
 #pragma once
 
+#include "VhColorDifference.h"
 #include "VhColorLinearization.h"
 #include "VhInkLimitTrafo.h"
 #include "VhLinearization.h"
 #include "VhMatrix.h"
+#include "VhObjectPtr.h"
 #include "VhRefArray.h"
 #include "VhString.h"
 #include "VhTrafo.h"
@@ -94,6 +96,12 @@ public:
     // border in a grid larger than a link's is VhArgErr.
     virtual void SetParameters(const VhString& text);
     virtual void SetInkLimit(const VhVector& inkMax, double total);
+    // The destination's model (its device values to colours) and the metric it judges colours
+    // by: where the total ink limit cuts a value the exceptions aim at, the value's colour inks
+    // share the total anew, black held and no ink added that it lacks, so that it prints nearest
+    // to the colour of the value itself. Without a model they are scaled alike. The model is
+    // retained, and used on the thread that uses the exception.
+    void SetLimitModel(VhTrafo* model, int32_t metric);
 
     virtual VhVector& ApplyException(VhVector& out, const VhVector& source,
                                      const VhVector& transformed);
@@ -138,6 +146,8 @@ private:
     // With ClipToEdge set, moves the result onto the gamut edge, then back inside the ink limit
     // where the spots respect it.
     void ClipResultToEdge(VhVector& result, const VhVector& source, bool respect);
+    // The value within the ink limit, its colour inks shared out through the limit model.
+    VhVector Limited(const VhVector& value);
 
     VhColorType m_SrcType;
     VhColorType m_DstType;
@@ -157,6 +167,8 @@ private:
     VhVector m_DstInkBlack;
     VhVector m_DstFullBlack;
     VhInkLimitTrafo m_InkLimit;
+    VhObjectPtr<VhTrafo> m_LimitModel;
+    VhColorDifference m_LimitMetric;
     VhRefArray<VhColorExceptionSpot> m_Spots;
     double m_TotalMin = -1.0;
     double m_TotalMax = -1.0;

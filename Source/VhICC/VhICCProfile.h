@@ -228,7 +228,8 @@ public:
     // The PCS black sent to the device and back (intentToDevice, then intentBack on the own
     // tables); XYZ black for a non-CIE PCS or when a transform fails.
     virtual VhVector& ComputeBlackPoint(VhVector& out, int32_t intentToDevice, int32_t intentBack);
-    // The device value of the PCS black; totalInk (when given) the most ink the profile prints.
+    // The device value of the darkest colour the profile prints, found on the neutrals of its
+    // PCS-to-device table whatever its PCS; totalInk (when given) the most ink the profile prints.
     virtual VhVector& GetBlackDeviceValue(VhVector& out, int32_t intent, double* totalInk);
     // Lab black points with L* at most 50; XYZ black for a non-CIE PCS. The setting "UseOldBPC"
     // selects the earlier methods.

@@ -7,6 +7,7 @@
 #include "VhGlobalData.h"
 #include "VhICCTag.h"
 #include "VhMinSqrTrafo.h"
+#include "VhSeparationByName.h"
 #include "VhSrc2ParamTrafo.h"
 #include "VhStandardColors.h"
 #include "VhTestChartGenerators.h"
@@ -21,6 +22,10 @@ namespace
 constexpr int32_t RampSteps = 256;
 // Black points never lie above this lightness.
 constexpr double MaxBlackL = 50.0;
+// The neutral axis from black to white, one step of lightness apart.
+constexpr int32_t NeutralSteps = 101;
+// The darkest colour carries at least this share of the most ink any neutral gets.
+constexpr double DarkestInkShare = 0.99;
 
 bool UseOldBPC()
 {
@@ -58,6 +63,43 @@ private:
     VhObjectPtr<VhTrafo> m_ToDevice;
     VhObjectPtr<VhTrafoList> m_List;
 };
+
+// The ink a device value stands for: the channel sum, for RGB how far it is from white.
+double InkOf(VhColorType space, const VhVector& device)
+{
+    return space == VhColorTypeRGB ? 300.0 - device.Sum() / 255.0 * 100.0 : device.Sum();
+}
+
+// The darkest colour a table prints, found along the whole neutral axis in its own PCS: the
+// first neutral from black up that carries (nearly) the most ink any neutral gets, with the most
+// black any neutral gets and no more ink in all. A table in Lab answers the PCS black with its
+// black; one in XYZ answers XYZ 0/0/0, a colour no printer makes, with a clip of its own that
+// may be a lighter mix of fewer inks. In both the neutrals with the most ink are the darkest.
+VhVector FindDarkestNeutral(VhTrafo& toDevice, VhColorType space)
+{
+    VhMatrix ramp(3, NeutralSteps, VhColorTypeLab);
+    for (int32_t i = 0; i < NeutralSteps; ++i)
+        ramp(0, i) = 100.0 * i / (NeutralSteps - 1);
+    const VhMatrix inks = toDevice.ApplyMatrix(ramp);
+    double mostInk = InkOf(space, inks.GetColumn(0)), mostBlack = 0.0;
+    const bool black = VhIsInkColorType(space) && inks.GetRows() >= 4;
+    for (int32_t i = 0; i < NeutralSteps; ++i)
+    {
+        mostInk = std::max(mostInk, InkOf(space, inks.GetColumn(i)));
+        if (black) mostBlack = std::max(mostBlack, inks(3, i));
+    }
+    int32_t first = 0;
+    while (first < NeutralSteps - 1 && InkOf(space, inks.GetColumn(first)) <
+                                           mostInk - (1.0 - DarkestInkShare) * std::abs(mostInk))
+        ++first;
+    VhVector darkest = inks.GetColumn(first);
+    if (black && darkest[3] < mostBlack)
+    {
+        darkest.GetValueRef(3) = mostBlack;
+        if (darkest.Sum() > mostInk) darkest = VhAdjustInkSum(darkest, mostInk);
+    }
+    return darkest;
+}
 
 // The least-squares parabola t = c0 + c1 L + c2 L^2 through the points.
 void FitQuadratic(const std::vector<double>& l, const std::vector<double>& t, double c[3])
@@ -104,12 +146,15 @@ VhVector& VhICCProfile::GetBlackDeviceValue(VhVector& out, int32_t intent, doubl
         return out;
     }
     if (totalInk) *totalInk = 0.0;
+    const VhColorType space = m_Header.colorSpace;
     VhVector value;
     try
     {
         VhObjectPtr<VhTrafo> toDevice(CreatePCSToDeviceTrafo(intent), true);
-        value = toDevice->Apply(VhBlackXYZ());
-        if (totalInk && VhIsInkColorType(m_Header.colorSpace))
+        value = VhIsInkColorType(space) || space == VhColorTypeRGB
+                    ? FindDarkestNeutral(*toDevice, space)
+                    : toDevice->Apply(VhBlackXYZ());
+        if (totalInk && VhIsInkColorType(space))
         {
             VhMatrix surface;
             VhMakeSurfaceGrid(surface, VhColorTypeLab, 7);
@@ -120,11 +165,11 @@ VhVector& VhICCProfile::GetBlackDeviceValue(VhVector& out, int32_t intent, doubl
     }
     catch (const VhError&)
     {
-        value = VhDefaultColor(m_Header.colorSpace, VhBlackFourColor);
+        value = VhDefaultColor(space, VhBlackFourColor);
     }
     if (totalInk)
-        *totalInk = m_Header.colorSpace == VhColorTypeRGB ? 300.0 - value.Sum() / 255.0 * 100.0
-                                                          : std::max(*totalInk, value.Sum());
+        *totalInk =
+            space == VhColorTypeRGB ? InkOf(space, value) : std::max(*totalInk, value.Sum());
     out = value;
     return out;
 }

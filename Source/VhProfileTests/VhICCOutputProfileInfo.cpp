@@ -6,8 +6,10 @@
 #include "VhColors.h"
 #include "VhDeviceLinkTrafo.h"
 #include "VhICCProfileInfo.h"
+#include "VhICCTag.h"
 #include "VhICCTools.h"
 #include "VhRenderingIntent.h"
+#include "VhSeparationByName.h"
 #include "VhToneValueTable.h"
 #include "VhTrafo.h"
 #include "VhXMLWriter.h"
@@ -112,6 +114,26 @@ std::vector<double> InfoLeadingNumbers(const VhString& text)
     }
     return numbers;
 }
+
+// The ink maximum a printer profile's table prints, in whole numbers that keep its rounded sum,
+// with the mode word of the stored setting: the figure the profiling windows show for the
+// profile. The setting the profile was made with may name more ink than its table reaches.
+VhString InfoPrintedInkMax(VhICCProfile& profile, const VhString& stored)
+{
+    if (!profile.FindTag(VhICCSigB2A0, true) && !profile.FindTag(VhICCSigB2A1, true)) return stored;
+    VhVector darkest;
+    double total = 0.0;
+    profile.GetBlackDeviceValue(darkest, 0, &total);
+    if (darkest.GetSize() < 4) return stored;
+    VhNormalizeInkMax(darkest, total, true);
+    VhString text;
+    for (int32_t i = 0; i < darkest.GetSize(); ++i)
+        if (i < 4 || darkest[i] != 0.0) text += VhString::Format("%.0f ", darkest[i]);
+    const std::vector<std::string> tokens = InfoTokens(stored);
+    const bool word =
+        !tokens.empty() && InfoLeadingNumbers(VhString(tokens.back().c_str())).empty();
+    return text + (word ? VhString(tokens.back().c_str()) : VhString());
+}
 } // namespace
 
 VhString VhColorExceptionFlagsText(uint32_t flags)
@@ -187,6 +209,9 @@ void VhICCOutputProfileTest::WriteInfo()
         if (inks || !setting.inksOnly)
             rows.push_back({setting.label, info.GetString(setting.key, VhString()),
                             setting.shownWhenPresent && info.HasKey(setting.key)});
+    for (Row& row : rows)
+        if (row.label == "InkMax" && !row.value.IsEmpty() && !IsDeviceLink())
+            row.value = InfoPrintedInkMax(m_Profile, row.value);
     for (const Row& row : rows)
         if (!row.value.IsEmpty() || row.shownWhenEmpty) WriteSettingRow(row.label, row.value);
     m_Writer->EndTable();

@@ -187,6 +187,48 @@ TEST(AmbriskLinkProfilesTest, LinksOfTwoProfilesReadBackByLittleCMS)
     }
 }
 
+// sRGB into colprof's FOGRA39 profile with a Lab and with an XYZ connection space: the link
+// reaches the total ink transicc's transform of the pair reaches over a 9^3 grid, and prints
+// sRGB's dark grey as dark. Into the XYZ one it stopped at 262 % where transicc went to 322 %,
+// its dark grey 2 L* too light.
+TEST(AmbriskLinkProfilesTest, LinksIntoAPressReachItsTotalWhateverItsConnectionSpace)
+{
+    std::vector<std::vector<double>> grid;
+    for (int32_t r = 0; r <= 8; ++r)
+        for (int32_t g = 0; g <= 8; ++g)
+            for (int32_t b = 0; b <= 8; ++b)
+                grid.push_back({r * 255.0 / 8, g * 255.0 / 8, b * 255.0 / 8});
+    const std::vector<double> grey{32, 32, 32};
+    grid.push_back(grey);
+    for (const char* name : {"fogra39_v2.icc", "fogra39_xyz_v2.icc"})
+    {
+        SCOPED_TRACE(name);
+        const std::string press = std::string(VH_LUT_PROFILES_DIR) + "/" + name;
+        const fs::path file = VhTestFolder() / "into-press.icc";
+        LinkProfilesSpec link(file.string()), source(kLinkProfilesSRGB), destination(press);
+        ASSERT_EQ(gAmbriskPlugin->VhLinkProfiles(link.ref, source.ref, destination.ref, 17, 1, 0,
+                                                 nullptr, nullptr),
+                  0);
+        const std::vector<std::vector<double>> ours =
+            LinkProfilesTransicc("-l" + VhQuoted(file), grid);
+        const std::vector<std::vector<double>> theirs = LinkProfilesTransicc(
+            "-t1 -i" + VhQuoted(kLinkProfilesSRGB) + " -o" + VhQuoted(press), grid);
+        ASSERT_EQ(ours.size(), grid.size());
+        ASSERT_EQ(theirs.size(), grid.size());
+        const auto most = [](const std::vector<std::vector<double>>& inks)
+        {
+            double total = 0.0;
+            for (const std::vector<double>& ink : inks)
+                total = std::max(total, ink[0] + ink[1] + ink[2] + ink[3]);
+            return total;
+        };
+        EXPECT_NEAR(most(ours), most(theirs), 0.02 * most(theirs));
+        EXPECT_NEAR(LinkProfilesLab(press.c_str(), ours.back())[0],
+                    LinkProfilesLab(kLinkProfilesSRGB, grey)[0], 0.5)
+            << "sRGB's dark grey";
+    }
+}
+
 TEST(AmbriskLinkProfilesTest, MissingOrBrokenProfilesWriteNoLink)
 {
     const fs::path truncated = VhTestFolder() / "truncated.icc";

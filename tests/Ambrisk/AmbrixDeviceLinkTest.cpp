@@ -334,8 +334,8 @@ TEST(AmbrixDeviceLinkTest, SettingsFollowTheOptions)
 }
 
 // Relative colorimetric through the destination's own table: inside both gamuts the link lands
-// where LittleCMS's link does. LittleCMS links four channels on a 17-point table, as "ProfileSize" 3
-// does here.
+// where LittleCMS's link does. LittleCMS links four channels on a 17-point table, as "ProfileSize"
+// 3 does here.
 TEST(AmbrixDeviceLinkTest, IccTrafoFollowsLinkicc)
 {
     struct Row
@@ -420,8 +420,8 @@ TEST(AmbrixDeviceLinkTest, IccTrafoFollowsLinkicc)
             const VhVector pcs = VhConvertColor(VhColorTypeLab, sourceModel->Apply(cmyk));
             engineSource[i] = {pcs[0], pcs[1], pcs[2]};
         }
-        DeviceLinkLcmsTransform labToDestination(lab, TYPE_Lab_DBL, destination.handle, TYPE_CMYK_DBL,
-                                                 INTENT_RELATIVE_COLORIMETRIC);
+        DeviceLinkLcmsTransform labToDestination(lab, TYPE_Lab_DBL, destination.handle,
+                                                 TYPE_CMYK_DBL, INTENT_RELATIVE_COLORIMETRIC);
         ASSERT_TRUE(labToDestination.handle);
         std::vector<DeviceLinkCmyk> halfPeer(inputs.size());
         cmsDoTransform(labToDestination.handle, engineSource.data(), halfPeer.data(),
@@ -440,11 +440,12 @@ TEST(AmbrixDeviceLinkTest, IccTrafoFollowsLinkicc)
         cmsCloseProfile(lab);
         ASSERT_GT(inGamut, 200);
         ASSERT_GT(halfCount, 200);
-        std::printf("ICCTrafo beside linkicc -t1: %d colours, mean dE00 %.3f, max %.3f; to the source "
-                    "colours: ours %.3f, linkicc %.3f; beside LittleCMS's destination half: %d "
-                    "colours, mean %.3f, max %.3f\n",
-                    inGamut, sum / inGamut, worst, toWanted / inGamut, peerToWanted / inGamut,
-                    halfCount, halfSum / halfCount, halfWorst);
+        std::printf(
+            "ICCTrafo beside linkicc -t1: %d colours, mean dE00 %.3f, max %.3f; to the source "
+            "colours: ours %.3f, linkicc %.3f; beside LittleCMS's destination half: %d "
+            "colours, mean %.3f, max %.3f\n",
+            inGamut, sum / inGamut, worst, toWanted / inGamut, peerToWanted / inGamut, halfCount,
+            halfSum / halfCount, halfWorst);
         EXPECT_LE(sum / inGamut, row.mean);
         EXPECT_LE(worst, row.max);
         EXPECT_LE(toWanted / inGamut, peerToWanted / inGamut + 0.15);
@@ -469,9 +470,8 @@ TEST(AmbrixDeviceLinkTest, RenderingChoosesTheDestinationsTable)
         const char* rendering;
         cmsUInt32Number intent;
     };
-    const RenderingRow rows[] = {{"0", INTENT_PERCEPTUAL},
-                                 {"1", INTENT_RELATIVE_COLORIMETRIC},
-                                 {"2", INTENT_SATURATION}};
+    const RenderingRow rows[] = {
+        {"0", INTENT_PERCEPTUAL}, {"1", INTENT_RELATIVE_COLORIMETRIC}, {"2", INTENT_SATURATION}};
     std::vector<std::vector<cmsCIELab>> peers;
     for (const RenderingRow& row : rows)
     {
@@ -553,64 +553,98 @@ TEST(AmbrixDeviceLinkTest, KeepSeparationHoldsTheInkLimit)
 }
 
 // A press linked to itself, keeping the separation with the press's own black point as the
-// device-link window gives it: every colour the press prints within the link's ink limit comes
-// back as it went in, judged by LittleCMS on the 6^4 grid.
+// device-link window gives it, on colprof's FOGRA39 profiles with a Lab and with an XYZ connection
+// space: every colour the press prints within the link's ink limit comes back as it went in, and
+// so does every colour with full black, judged by LittleCMS on the 6^4 grid; pure inks and
+// full-black colours keep their inks. The XYZ table once gave its clip of XYZ 0/0/0 (cyan and
+// black) as the press's black point, and full-black colours lost a quarter of their colour inks.
 TEST(AmbrixDeviceLinkTest, APressLinkedToItselfKeepsWhatItPrints)
 {
-    const fs::path ours = VhTestFolder() / "self.icc";
-    AmbrixProfiler profiler;
-    profiler.SetOption("SrcProfile", DeviceLinkFogra39().c_str());
-    profiler.SetOption("DstProfile", DeviceLinkFogra39().c_str());
-    profiler.SetOption("DLType", "1");
-    profiler.SetOption("Rendering", "1");
-    profiler.SetOption("InkMax", "100 100 100 100 Profile");
-    DeviceLinkRun(profiler, ours);
-    const double limit = profiler.GetOption(".LastInkTotal", "0").ToDouble();
-    ASSERT_GT(limit, 250.0);
-
-    DeviceLinkLcmsProfile ourLink(ours), press(DeviceLinkFogra39());
-    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-    DeviceLinkLcmsTransform run(ourLink.handle, TYPE_CMYK_DBL, nullptr, TYPE_CMYK_DBL, 0);
-    DeviceLinkLcmsTransform toLab(press.handle, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL,
-                                  INTENT_RELATIVE_COLORIMETRIC);
-    ASSERT_TRUE(run.handle && toLab.handle);
-    std::vector<DeviceLinkCmyk> inputs;
-    for (int32_t node = 0; node < 6 * 6 * 6 * 6; ++node)
-    {
-        const DeviceLinkCmyk in{20.0 * (node % 6), 20.0 * (node / 6 % 6),
-                                20.0 * (node / 36 % 6), 20.0 * (node / 216)};
-        if (in[0] + in[1] + in[2] + in[3] <= limit) inputs.push_back(in);
-    }
-    const std::vector<DeviceLinkCmyk> outputs = DeviceLinkApply(run.handle, inputs);
-    const std::vector<cmsCIELab> wanted = DeviceLinkToLab(toLab.handle, inputs);
-    const std::vector<cmsCIELab> printed = DeviceLinkToLab(toLab.handle, outputs);
-    cmsCloseProfile(lab);
-    std::vector<double> errors;
-    for (size_t i = 0; i < inputs.size(); ++i)
-        errors.push_back(cmsCIE2000DeltaE(&wanted[i], &printed[i], 1, 1, 1));
-    std::sort(errors.begin(), errors.end());
-    EXPECT_LE(errors[size_t(0.95 * double(errors.size() - 1))], 0.5);
-
-    // Black alone and a yellow with half black keep their black; nothing needs less.
-    struct SelfLinkRow
+    struct PressRow
     {
         const char* name;
-        DeviceLinkCmyk in;
+        fs::path press;
+        // ΔE00 p95 within the ink limit: the XYZ table's model bends more in the shadows, and
+        // the link's nodes follow it less closely.
         double tolerance;
     };
-    const SelfLinkRow rows[] = {
-        {"black 60", {0, 0, 0, 60}, 1.0},
-        {"black 40", {0, 0, 0, 40}, 1.0},
-        {"yellow with black 50", {0, 0, 100, 50}, 1.0},
-        {"yellow with black 100", {0, 0, 100, 100}, 1.0},
-        {"red with black 100", {0, 100, 100, 100}, 1.0},
+    const PressRow presses[] = {
+        {"Lab connection space", DeviceLinkFogra39(), 0.5},
+        {"XYZ connection space", fs::path(VH_LUT_PROFILES_DIR) / "fogra39_xyz_v2.icc", 0.75},
     };
-    for (const SelfLinkRow& row : rows)
+    for (const PressRow& press : presses)
     {
-        SCOPED_TRACE(row.name);
-        const DeviceLinkCmyk out = DeviceLinkApply(run.handle, {row.in})[0];
-        for (size_t c = 0; c < 4; ++c)
-            EXPECT_NEAR(out[c], row.in[c], row.tolerance) << c;
+        SCOPED_TRACE(press.name);
+        const fs::path ours = VhTestFolder() / "self.icc";
+        AmbrixProfiler profiler;
+        profiler.SetOption("SrcProfile", press.press.c_str());
+        profiler.SetOption("DstProfile", press.press.c_str());
+        profiler.SetOption("DLType", "1");
+        profiler.SetOption("Rendering", "1");
+        profiler.SetOption("InkMax", "100 100 100 100 Profile");
+        DeviceLinkRun(profiler, ours);
+        const double limit = profiler.GetOption(".LastInkTotal", "0").ToDouble();
+        ASSERT_GT(limit, 250.0);
+
+        DeviceLinkLcmsProfile ourLink(ours), printer(press.press);
+        cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+        DeviceLinkLcmsTransform run(ourLink.handle, TYPE_CMYK_DBL, nullptr, TYPE_CMYK_DBL, 0);
+        DeviceLinkLcmsTransform toLab(printer.handle, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL,
+                                      INTENT_RELATIVE_COLORIMETRIC);
+        ASSERT_TRUE(run.handle && toLab.handle);
+        std::vector<DeviceLinkCmyk> inputs;
+        for (int32_t node = 0; node < 6 * 6 * 6 * 6; ++node)
+            inputs.push_back({20.0 * (node % 6), 20.0 * (node / 6 % 6), 20.0 * (node / 36 % 6),
+                              20.0 * (node / 216)});
+        const std::vector<DeviceLinkCmyk> outputs = DeviceLinkApply(run.handle, inputs);
+        const std::vector<cmsCIELab> wanted = DeviceLinkToLab(toLab.handle, inputs);
+        const std::vector<cmsCIELab> printed = DeviceLinkToLab(toLab.handle, outputs);
+        cmsCloseProfile(lab);
+        std::vector<double> within, fullBlack;
+        for (size_t i = 0; i < inputs.size(); ++i)
+        {
+            const double e = cmsCIE2000DeltaE(&wanted[i], &printed[i], 1, 1, 1);
+            const DeviceLinkCmyk& in = inputs[i];
+            if (in[0] + in[1] + in[2] + in[3] <= limit) within.push_back(e);
+            if (in[3] == 100.0) fullBlack.push_back(e);
+        }
+        const auto p95 = [](std::vector<double> errors)
+        {
+            std::sort(errors.begin(), errors.end());
+            return errors[size_t(0.95 * double(errors.size() - 1))];
+        };
+        EXPECT_LE(p95(within), press.tolerance) << "within the ink limit";
+        EXPECT_LT(p95(fullBlack), 1.0) << "full black";
+        std::printf("%s linked to itself: ink limit %.1f, p95 dE00 %.2f within it, %.2f with "
+                    "full black\n",
+                    press.name, limit, p95(within), p95(fullBlack));
+
+        // Pure inks, black alone and full-black colours keep their inks.
+        struct SelfLinkRow
+        {
+            const char* name;
+            DeviceLinkCmyk in;
+            double tolerance;
+        };
+        const SelfLinkRow rows[] = {
+            {"cyan", {100, 0, 0, 0}, 1.0},
+            {"magenta", {0, 100, 0, 0}, 1.0},
+            {"yellow", {0, 0, 100, 0}, 1.0},
+            {"black", {0, 0, 0, 100}, 1.0},
+            {"black 60", {0, 0, 0, 60}, 1.0},
+            {"black 40", {0, 0, 0, 40}, 1.0},
+            {"yellow with black 50", {0, 0, 100, 50}, 1.0},
+            {"yellow with black 100", {0, 0, 100, 100}, 1.0},
+            {"blue with black 100", {100, 100, 0, 100}, 1.0},
+            {"red with black 100", {0, 100, 100, 100}, 1.0},
+        };
+        for (const SelfLinkRow& row : rows)
+        {
+            SCOPED_TRACE(row.name);
+            const DeviceLinkCmyk out = DeviceLinkApply(run.handle, {row.in})[0];
+            for (size_t c = 0; c < 4; ++c)
+                EXPECT_NEAR(out[c], row.in[c], row.tolerance) << c;
+        }
     }
 }
 
@@ -642,6 +676,23 @@ TEST(AmbrixDeviceLinkTest, KeepSeparationKeepsBlackAlone)
 
 namespace
 {
+// The options the ink-saving window sets for its Standard method, the total ink aside.
+const std::pair<const char*, const char*> kInkSavingStandard[] = {
+    {"DLType", "13"},
+    {"DLReplaceCMY", "1"},
+    {"DLAddBlack", "0.0001"},
+    {"BlackGeneration", "-1"},
+    {"BlackStart", "0"},
+    {"BlackWidth", "100"},
+    {"DLOptimizeInkRange", "0.2"},
+    {"InkMax", "100 100 100 100 AutoCMY"},
+    {"Rendering", "1"},
+    {"DLBypassBlack", "93"},
+    {"DLExceptions", "46073"},
+    {"DLOptimizeExceptions", "655360"},
+    {"DLExceptionRange", "20"},
+};
+
 // A press linked to itself under a total ink of 260 %, by the link the profiler's options give:
 // what lies above the total reaches its colour with black in place of grey, judged by LittleCMS
 // on the 6^4 grid, and no output passes the total.
@@ -727,25 +778,49 @@ TEST(AmbrixDeviceLinkTest, ALowerTotalInkTradesGreyForBlack)
 TEST(AmbrixDeviceLinkTest, InkSavingUnderALowerTotalInkTradesGreyForBlack)
 {
     AmbrixProfiler profiler;
-    const std::pair<const char*, const char*> options[] = {
-        {"DLType", "13"},
-        {"DLReplaceCMY", "1"},
-        {"DLAddBlack", "0.0001"},
-        {"BlackGeneration", "-1"},
-        {"BlackStart", "0"},
-        {"BlackWidth", "100"},
-        {"DLOptimizeInkRange", "0.2"},
-        {"InkMax", "100 100 100 100 AutoCMY"},
-        {"InkTotal", "260 Lock"},
-        {"Rendering", "1"},
-        {"DLBypassBlack", "93"},
-        {"DLExceptions", "46073"},
-        {"DLOptimizeExceptions", "655360"},
-        {"DLExceptionRange", "20"},
-    };
-    for (const auto& [key, value] : options)
+    for (const auto& [key, value] : kInkSavingStandard)
         profiler.SetOption(key, value);
+    profiler.SetOption("InkTotal", "260 Lock");
     DeviceLinkExpectLowerTotal(profiler, VhTestFolder() / "inksave260.icc");
+}
+
+// The ink-saving window's Standard method at 260 % on colprof's FOGRA39 profiles with a Lab and
+// with an XYZ connection space: red with full black, which the total cuts, costs no more on the
+// XYZ one, judged by LittleCMS through each profile. Its colour inks scaled into the total printed
+// it 8 ΔE00 off through the XYZ table, whose shadows with full black turn green and dark.
+TEST(AmbrixDeviceLinkTest, InkSavingUnderALowerTotalCostsTheSameWhateverTheConnectionSpace)
+{
+    const fs::path presses[] = {DeviceLinkFogra39(),
+                                fs::path(VH_LUT_PROFILES_DIR) / "fogra39_xyz_v2.icc"};
+    const DeviceLinkCmyk red{0, 100, 100, 100};
+    double cost[2] = {};
+    for (int32_t p = 0; p < 2; ++p)
+    {
+        SCOPED_TRACE(presses[p].filename().string());
+        AmbrixProfiler profiler;
+        for (const auto& [key, value] : kInkSavingStandard)
+            profiler.SetOption(key, value);
+        profiler.SetOption("InkTotal", "260 Lock");
+        profiler.SetOption("SrcProfile", presses[p].c_str());
+        profiler.SetOption("DstProfile", presses[p].c_str());
+        const fs::path ours = VhTestFolder() / "inksave260.icc";
+        DeviceLinkRun(profiler, ours);
+        DeviceLinkLcmsProfile ourLink(ours), press(presses[p]);
+        cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+        DeviceLinkLcmsTransform run(ourLink.handle, TYPE_CMYK_DBL, nullptr, TYPE_CMYK_DBL, 0);
+        DeviceLinkLcmsTransform toLab(press.handle, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL,
+                                      INTENT_RELATIVE_COLORIMETRIC);
+        ASSERT_TRUE(run.handle && toLab.handle);
+        const DeviceLinkCmyk out = DeviceLinkApply(run.handle, {red})[0];
+        EXPECT_LE(out[0] + out[1] + out[2] + out[3], 260.5);
+        const cmsCIELab wanted = DeviceLinkToLab(toLab.handle, {red})[0];
+        const cmsCIELab got = DeviceLinkToLab(toLab.handle, {out})[0];
+        cost[p] = cmsCIE2000DeltaE(&wanted, &got, 1, 1, 1);
+        cmsCloseProfile(lab);
+        std::printf("%s: red with full black at 260 %% -> %.1f/%.1f/%.1f/%.1f, dE00 %.2f\n",
+                    presses[p].filename().c_str(), out[0], out[1], out[2], out[3], cost[p]);
+    }
+    EXPECT_LE(cost[1], cost[0] + 1.0);
 }
 
 // One profile on both sides with ink saving: less ink, the same colours.

@@ -1,4 +1,5 @@
 #include "VhAppDeviceLinkWindow2.h"
+#include "VhAppICCProfilerWindow2.h"
 #include "VhAppProfilingTaskMgr.h"
 #include "VhApplication.h"
 #include "VhAutoExceptionAnalyser.h"
@@ -21,6 +22,7 @@
 #include <functional>
 #include <iterator>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,6 +67,8 @@ void InstallLinkTestProfiles()
     fs::copy_file(peers / "tr003_qm_l300.icc", folder / "TR003.icc",
                   fs::copy_options::overwrite_existing);
     fs::copy_file("/usr/share/color/icc/colord/sRGB.icc", folder / "sRGB.icc",
+                  fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(VH_LUT_PROFILES_DIR) / "fogra39_xyz_v2.icc", folder / "FOGRA39XYZ.icc",
                   fs::copy_options::overwrite_existing);
     fs::copy_file("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc",
                   folder / "compatibleWithAdobeRGB1998.icc", fs::copy_options::overwrite_existing);
@@ -1004,6 +1008,67 @@ TEST_F(VhDeviceLinkWindowTest, TheDirectRoadWritesTheLinkTheProfilerMakes)
     Send(LinkType, 1);
 }
 
+// A press whose profile has an XYZ connection space, linked to itself: the window names its
+// four-ink black with full black and the total that black carries, one figure in the black point
+// and in its summary, and the plain link it saves reaches that total as LittleCMS's link of the
+// pair does, never more. The window once named the table's clip of XYZ 0/0/0, cyan and black,
+// and the link stopped at 262 % where LittleCMS's went to 322 %.
+TEST_F(VhDeviceLinkWindowTest, TheBlackAndTheTotalOfAPressWithAnXYZConnectionSpace)
+{
+    const GlobalSetting batch("BatchProfiling", "0");
+    Send(LinkType, 0);
+    ui.messages.clear();
+    ChoosePair("FOGRA39XYZ.icc", "FOGRA39XYZ.icc");
+    Send(LinkType, 0);
+    Send(LinkGrid, 9);
+    const VhVector black =
+        VhAppICCProfilerWindow2::ReadNumbers(VhString(Last(LinkBlackPoint).text.c_str()));
+    ASSERT_EQ(black.GetSize(), 4) << Last(LinkBlackPoint).text;
+    EXPECT_EQ(black[3], 100.0);
+    EXPECT_GT(std::min({black[0], black[1], black[2]}), 50.0) << "a four-ink black";
+    std::smatch parts;
+    const std::string summary = Last(VhICCProfilerKPoint).text;
+    ASSERT_TRUE(std::regex_search(summary, parts, std::regex("~(\\d+)% TAC"))) << summary;
+    const double shown = std::stod(parts[1]);
+    EXPECT_NEAR(shown, black.Sum(), 1.0);
+
+    const std::vector<fs::path> before = LinkFolderFiles();
+    ASSERT_EQ(ErrorOf(LinkSave).GetCode(), 0);
+    std::vector<fs::path> after = LinkFolderFiles(), added;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                        std::back_inserter(added));
+    ASSERT_EQ(added.size(), 1u);
+    std::vector<double> grid;
+    for (int32_t node = 0; node < 6 * 6 * 6 * 6; ++node)
+        grid.insert(grid.end(), {20.0 * (node % 6), 20.0 * (node / 6 % 6), 20.0 * (node / 36 % 6),
+                                 20.0 * (node / 216)});
+    const std::vector<double> ours = LinkOutputs(added[0], grid);
+    ASSERT_EQ(ours.size(), grid.size());
+    fs::remove(added[0]);
+    const fs::path press = LinkProfileFolder() / "FOGRA39XYZ.icc";
+    cmsHPROFILE a = cmsOpenProfileFromFile(press.c_str(), "r");
+    cmsHPROFILE b = cmsOpenProfileFromFile(press.c_str(), "r");
+    cmsHPROFILE pair[2] = {a, b};
+    cmsHTRANSFORM peer = cmsCreateMultiprofileTransform(
+        pair, 2, TYPE_CMYK_DBL, TYPE_CMYK_DBL, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+    ASSERT_NE(peer, nullptr);
+    std::vector<double> theirs(grid.size());
+    cmsDoTransform(peer, grid.data(), theirs.data(), cmsUInt32Number(grid.size() / 4));
+    cmsDeleteTransform(peer);
+    cmsCloseProfile(a);
+    cmsCloseProfile(b);
+    double reached = 0.0, peerReached = 0.0;
+    for (size_t i = 0; i < grid.size(); i += 4)
+    {
+        reached = std::max(reached, ours[i] + ours[i + 1] + ours[i + 2] + ours[i + 3]);
+        peerReached =
+            std::max(peerReached, theirs[i] + theirs[i + 1] + theirs[i + 2] + theirs[i + 3]);
+    }
+    EXPECT_NEAR(reached, peerReached, 0.02 * peerReached);
+    EXPECT_LE(reached, shown + 0.5);
+    EXPECT_NEAR(reached, shown, 0.02 * shown) << "the total the window names";
+}
+
 TEST_F(VhDeviceLinkWindowTest, TheBatchRoadQueuesOneJob)
 {
     ChoosePair("FOGRA29L.icc", "TR003.icc");
@@ -1078,8 +1143,7 @@ TEST_F(VhDeviceLinkWindowTest, ASaveWithoutAPairOfProfilesIsRefusedWithTheReason
     bare->OpenWindow(0);
     EXPECT_EQ(EnableState(LinkSave), "0");
     const VhError refused = VhErrorOf(
-        [&]
-        { VhCommObject::Broadcast(VhCommMessage(LinkSave, bare->GetHandle(), 0, "", 0)); });
+        [&] { VhCommObject::Broadcast(VhCommMessage(LinkSave, bare->GetHandle(), 0, "", 0)); });
     EXPECT_EQ(refused.GetCode(), VhNotFound);
     EXPECT_TRUE(VhTestContains(refused.GetText(), "needs its source and destination profiles"))
         << refused.GetText();

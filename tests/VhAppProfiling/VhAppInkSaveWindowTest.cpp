@@ -62,14 +62,14 @@ public:
     using VhAppInkSaveWindow::m_ProfileInkTotal;
     using VhAppInkSaveWindow::m_ReplaceCMY;
 
-    void QueryBlackPoint(VhVector& blackPoint, VhVector& lab) override
+    void QueryBlackPoint(VhVector& blackPoint, VhVector& lab, double& inkTotal) override
     {
         if (queryBlackPoint)
-            queryBlackPoint(blackPoint, lab);
+            queryBlackPoint(blackPoint, lab, inkTotal);
         else
-            VhAppInkSaveWindow::QueryBlackPoint(blackPoint, lab);
+            VhAppInkSaveWindow::QueryBlackPoint(blackPoint, lab, inkTotal);
     }
-    std::function<void(VhVector&, VhVector&)> queryBlackPoint;
+    std::function<void(VhVector&, VhVector&, double&)> queryBlackPoint;
 };
 
 class InkSaveTestApplication : public VhApplication
@@ -450,24 +450,27 @@ TEST_F(VhAppInkSaveWindowTest, TheProfileTotalResolvesTheTotalInkText)
     }
 }
 
-// A total-ink text without a number of its own that follows the profile shows the source
-// profile's total on the page, not 0; the text kept stays as it was.
+// A total-ink text without a number of its own that follows the profile shows on the page the
+// total the link takes, worked out from the source profile's total, not 0: the figure the black
+// point's summary names beside it, never above the profile's. The text kept stays as it was.
+// The separation once started from 400 % there, and its black point carried 300 % beside a
+// profile's 294 %.
 TEST_F(VhAppInkSaveWindowTest, ThePageShowsTheProfilesTotalWhereTheTextHasNone)
 {
     InstallProfiles();
     Open();
     const double total = window->GetProfileInkTotal();
     ASSERT_GT(total, 250.0);
-    const std::string profile = VhTestStr(VhString::Format("%3.0f", total));
     struct InkSaveShownRow
     {
         const char* name;
         const char* kept;
+        // Empty: the summary's total with the mode "Auto".
         std::string shown;
     };
     const InkSaveShownRow rows[] = {
-        {"no text at all", "", profile + " Auto"},
-        {"a mode without a number", "Auto", profile + " Auto"},
+        {"no text at all", "", ""},
+        {"a mode without a number", "Auto", ""},
         {"a number of its own", "280 Auto", "280 Auto"},
         {"a locked total of 0 is the user's", "0 Lock", "0 Lock"},
         {"no mode but a number", "260", "260"},
@@ -478,7 +481,16 @@ TEST_F(VhAppInkSaveWindowTest, ThePageShowsTheProfilesTotalWhereTheTextHasNone)
         window->m_InkTotal = row.kept;
         ui.messages.clear();
         window->UpdateControls();
-        EXPECT_EQ(Last(VhDeviceLinkTAC).text, row.shown);
+        if (row.shown.empty())
+        {
+            std::smatch parts;
+            const std::string summary = Last(VhICCProfilerKPoint).text;
+            ASSERT_TRUE(std::regex_search(summary, parts, std::regex("~(\\d+)% TAC"))) << summary;
+            EXPECT_EQ(Last(VhDeviceLinkTAC).text, parts[1].str() + " Auto");
+            EXPECT_LE(std::stod(parts[1]), total + 0.5);
+        }
+        else
+            EXPECT_EQ(Last(VhDeviceLinkTAC).text, row.shown);
         EXPECT_EQ(VhTestStr(window->GetInkTotal()), row.kept);
     }
     // At 200 % and above the secondaries have nothing to keep.
@@ -551,29 +563,34 @@ TEST_F(VhAppInkSaveWindowTest, TheBlackPointSummary)
         const char* name;
         std::vector<double> point;
         std::vector<double> lab;
+        // The total the separation gives; 0: none.
+        double total;
         int32_t options;
         const char* text;
     };
     const std::vector<InkSaveSummaryRow> rows = {
-        {"plain", {70, 60, 60, 95}, {9.04}, 0, "95% K / ~285% TAC / ~9.0 L*"},
-        {"at least 100", {0, 0, 0, 40}, {30}, 0, "40% K / ~100% TAC / ~30.0 L*"},
+        {"plain", {70, 60, 60, 95}, {9.04}, 0.0, 0, "95% K / ~285% TAC / ~9.0 L*"},
+        {"the link's total", {70, 60, 60, 95}, {9.04}, 300.0, 0, "95% K / ~300% TAC / ~9.0 L*"},
+        {"at least 100", {0, 0, 0, 40}, {30}, 0.0, 0, "40% K / ~100% TAC / ~30.0 L*"},
         {"secondaries show at least 200",
          {40, 30, 30, 90},
          {12},
+         0.0,
          4,
          "90% K / ~200% TAC / ~12.0 L*"},
-        {"no black point", {}, {15}, 0, "~15.0 L*"},
-        {"no Lab sends nothing", {70, 60, 60, 95}, {}, 0, ""},
+        {"no black point", {}, {15}, 0.0, 0, "~15.0 L*"},
+        {"no Lab sends nothing", {70, 60, 60, 95}, {}, 0.0, 0, ""},
     };
     for (const InkSaveSummaryRow& row : rows)
     {
         SCOPED_TRACE(row.name);
         window->m_InkSaveOptions = row.options;
-        window->queryBlackPoint = [&row](VhVector& point, VhVector& lab)
+        window->queryBlackPoint = [&row](VhVector& point, VhVector& lab, double& total)
         {
             point =
                 VhVector(static_cast<int32_t>(row.point.size()), VhColorTypeCMYK, row.point.data());
             lab = VhVector(static_cast<int32_t>(row.lab.size()), VhColorTypeLab, row.lab.data());
+            total = row.total;
         };
         ui.messages.clear();
         if (row.lab.empty())

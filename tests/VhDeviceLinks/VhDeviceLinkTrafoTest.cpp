@@ -62,13 +62,27 @@ TEST(VhDeviceLinkTrafoTest, TypeNames)
         const char* name;
     };
     const std::vector<LinkNameRow> rows = {
-        {0, "ICCTrafo"},      {1, "KeepSeparation"},    {2, "MaximizeBlack"},
-        {3, "MinimizeBlack"}, {4, "ReduceBlackBy20"},   {5, "OptimizeICCTrafo"},
-        {6, "CustomSeparation"}, {7, "InkControl"},     {8, "InkSaving"},
-        {9, "InkSaving2"},    {10, "KeepBlack"},        {11, "PreferBlack"},
-        {12, "OptimizeBlack"}, {13, "OverlaySeparation"}, {14, "Normalize"},
-        {15, "OptimizeCMYK"}, {16, "OptimizeCMYSeparation"}, {17, "BlackOnly"},
-        {18, "KeepSeparation+Shadows"}, {19, ""},      {-1, ""},
+        {0, "ICCTrafo"},
+        {1, "KeepSeparation"},
+        {2, "MaximizeBlack"},
+        {3, "MinimizeBlack"},
+        {4, "ReduceBlackBy20"},
+        {5, "OptimizeICCTrafo"},
+        {6, "CustomSeparation"},
+        {7, "InkControl"},
+        {8, "InkSaving"},
+        {9, "InkSaving2"},
+        {10, "KeepBlack"},
+        {11, "PreferBlack"},
+        {12, "OptimizeBlack"},
+        {13, "OverlaySeparation"},
+        {14, "Normalize"},
+        {15, "OptimizeCMYK"},
+        {16, "OptimizeCMYSeparation"},
+        {17, "BlackOnly"},
+        {18, "KeepSeparation+Shadows"},
+        {19, ""},
+        {-1, ""},
     };
     for (const LinkNameRow& row : rows)
     {
@@ -123,8 +137,8 @@ TEST(VhDeviceLinkTrafoTest, RenderingIntents)
         double wantFactor;
     };
     const std::vector<LinkIntentRow> rows = {
-        {1, 3, 0.7, 3, 3, 0.0},    {14, 15, 0.7, 15, 14, 0.3}, {14, 15, 0.3, 14, 15, 0.3},
-        {1, 3, 0.5, 1, 1, 0.0},    {14, 15, 0.0, 14, 14, 0.0}, {14, 15, 1.0, 15, 15, 0.0},
+        {1, 3, 0.7, 3, 3, 0.0},     {14, 15, 0.7, 15, 14, 0.3}, {14, 15, 0.3, 14, 15, 0.3},
+        {1, 3, 0.5, 1, 1, 0.0},     {14, 15, 0.0, 14, 14, 0.0}, {14, 15, 1.0, 15, 15, 0.0},
         {14, 14, 0.4, 14, 14, 0.0},
     };
     for (const LinkIntentRow& row : rows)
@@ -158,8 +172,7 @@ TEST(VhDeviceLinkTrafoTest, MetricAndLimits)
 TEST(VhDeviceLinkTrafoTest, DestinationWithoutProfileClearsTheInverse)
 {
     VhDeviceLinkTrafo link;
-    link.SetDestinationInverseTrafo(new VhDefaultColorTrafo(VhColorTypeLab, VhColorTypeCMYK),
-                                    true);
+    link.SetDestinationInverseTrafo(new VhDefaultColorTrafo(VhColorTypeLab, VhColorTypeCMYK), true);
     link.SetDestination(nullptr, nullptr, false);
     EXPECT_EQ(link.GetDestinationInverseTrafo(), nullptr);
     EXPECT_EQ(link.GetDstBlackPoint().GetSize(), 0);
@@ -329,12 +342,12 @@ struct LinkOracle
         // Unoptimised: the precalculated table of an optimised transform would add its own error.
         link = cmsCreateTransform(src, srcFormat, dst, dstFormat, INTENT_RELATIVE_COLORIMETRIC,
                                   cmsFLAGS_NOOPTIMIZE);
-        srcToLab = cmsCreateTransform(src, srcFormat, lab, TYPE_Lab_DBL,
-                                      INTENT_RELATIVE_COLORIMETRIC, 0);
-        dstToLab = cmsCreateTransform(dst, dstFormat, lab, TYPE_Lab_DBL,
-                                      INTENT_RELATIVE_COLORIMETRIC, 0);
-        labToDst = cmsCreateTransform(lab, TYPE_Lab_DBL, dst, dstFormat,
-                                      INTENT_RELATIVE_COLORIMETRIC, 0);
+        srcToLab =
+            cmsCreateTransform(src, srcFormat, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+        dstToLab =
+            cmsCreateTransform(dst, dstFormat, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+        labToDst =
+            cmsCreateTransform(lab, TYPE_Lab_DBL, dst, dstFormat, INTENT_RELATIVE_COLORIMETRIC, 0);
     }
     ~LinkOracle()
     {
@@ -513,8 +526,7 @@ TEST(VhDeviceLinkTrafoOracleTest, OptimisedLinkIsTheSameOnOneProcessor)
         link->SetLinkType(1);
         link->SetRenderingIntents(1, 1, 0.0);
         link->SetSourceFile(VhFileSpec(VhString(LinkTestProfilePath("fogra29_v2.icc").c_str())));
-        link->SetDestinationFile(
-            VhFileSpec(VhString(LinkTestProfilePath("tr003_v2.icc").c_str())));
+        link->SetDestinationFile(VhFileSpec(VhString(LinkTestProfilePath("tr003_v2.icc").c_str())));
         link->SetQuality(3, 0, 0);
         link->Build(nullptr);
         std::vector<VhVector> out;
@@ -644,8 +656,8 @@ TEST(VhDeviceLinkTrafoOracleTest, KeepSeparationKeepsTheTotalLimit)
     std::mt19937 random(20261215);
     std::uniform_real_distribution<double> percent(0.0, 100.0);
     for (int32_t i = 0; i < 2000; ++i)
-        inputs.push_back(LinkTestCMYK(percent(random), percent(random), percent(random),
-                                      percent(random)));
+        inputs.push_back(
+            LinkTestCMYK(percent(random), percent(random), percent(random), percent(random)));
     double largest = 0.0;
     for (const VhVector& in : inputs)
         largest = std::max(largest, link->Apply(in).Sum());
@@ -659,6 +671,73 @@ TEST(VhDeviceLinkTrafoOracleTest, KeepSeparationKeepsTheTotalLimit)
         largestLower = std::max(largestLower, lower->Apply(in).Sum());
     EXPECT_LE(largestLower, 240.5);
     EXPECT_GT(largestLower, 230.0);
+}
+} // namespace
+
+namespace
+{
+// A press linked to itself through the colour engine's link of two profile files, on colprof's
+// FOGRA39 profiles with a Lab and with an XYZ connection space, judged by LittleCMS: the
+// destination's ink maximum is its darkest colour, with full black, and carries its total ink;
+// keeping the separation prints the full-black colours of the 6^4 grid as they are; the plain
+// link reaches the total LittleCMS's link of the pair reaches and never passes its limit. An XYZ
+// table's answer to XYZ 0/0/0 (cyan and black) once became the ink maximum there: every
+// full-black colour was pulled to its total of some 190 %.
+TEST(VhDeviceLinkTrafoOracleTest, APressLinkedToItselfWhateverItsConnectionSpace)
+{
+    struct SelfLinkRow
+    {
+        const char* file;
+        // ΔE00 p95 of the full-black colours: the XYZ table's model bends more in the shadows,
+        // and the link's nodes follow it less closely.
+        double fullBlackTolerance;
+    };
+    const SelfLinkRow rows[] = {{"fogra39_v2.icc", 1.0}, {"fogra39_xyz_v2.icc", 1.5}};
+    for (const SelfLinkRow& row : rows)
+    {
+        SCOPED_TRACE(row.file);
+        const std::string path = LinkTestProfilePath(row.file);
+        LinkOracle oracle(path, path, TYPE_CMYK_DBL, TYPE_CMYK_DBL);
+        ASSERT_TRUE(oracle.Ready());
+        const VhFileSpec press(VhString(path.c_str()));
+
+        VhObjectPtr<VhDeviceLinkTrafo> plain(VhCreateDeviceLinkTrafo(press, press, 1, 0), true);
+        const VhVector inkMax = plain->GetInkLimits();
+        ASSERT_EQ(inkMax.GetSize(), 4);
+        EXPECT_NEAR(inkMax[3], 100.0, 0.5);
+        EXPECT_NEAR(inkMax.Sum(), plain->GetTotalLimit(), 0.5);
+        double reached = 0.0, peer = 0.0;
+        for (const VhVector& in : LinkTestGrid(6))
+        {
+            const double cmyk[4] = {in[0], in[1], in[2], in[3]};
+            double out[4];
+            cmsDoTransform(oracle.link, cmyk, out, 1);
+            peer = std::max(peer, out[0] + out[1] + out[2] + out[3]);
+            reached = std::max(reached, plain->Apply(in).Sum());
+        }
+        EXPECT_NEAR(reached, peer, 0.02 * peer) << "the total LittleCMS's link reaches";
+        EXPECT_LE(reached, plain->GetTotalLimit() + 0.5);
+
+        VhObjectPtr<VhDeviceLinkTrafo> keep(VhCreateDeviceLinkTrafo(press, press, 1, 1), true);
+        std::vector<double> errors;
+        for (const VhVector& in : LinkTestGrid(6))
+        {
+            if (in[3] < 100.0) continue;
+            const double cmyk[4] = {in[0], in[1], in[2], in[3]};
+            const VhVector out = keep->Apply(in);
+            const double printed[4] = {out[0], out[1], out[2], out[3]};
+            const cmsCIELab wanted = LinkOracleLab(oracle.dstToLab, cmyk);
+            const cmsCIELab got = LinkOracleLab(oracle.dstToLab, printed);
+            errors.push_back(cmsCIE2000DeltaE(&wanted, &got, 1, 1, 1));
+        }
+        std::sort(errors.begin(), errors.end());
+        const double p95 = errors[size_t(0.95 * double(errors.size() - 1))];
+        EXPECT_LE(p95, row.fullBlackTolerance) << "full-black colours";
+        std::printf("%s to itself: ink maximum %.1f/%.1f/%.1f/%.1f, plain link total %.1f "
+                    "(LittleCMS %.1f, limit %.1f), full-black p95 dE00 %.2f\n",
+                    row.file, inkMax[0], inkMax[1], inkMax[2], inkMax[3], reached, peer,
+                    plain->GetTotalLimit(), p95);
+    }
 }
 } // namespace
 
@@ -694,8 +773,7 @@ TEST(VhDeviceLinkTrafoTest, HeldInkModelIsTheSourceModel)
     link.SetLinkType(0);
     link.SetQuality(-1, 0, 2);
     link.SetDestinationTrafo(new VhDefaultColorTrafo(VhColorTypeCMYK, VhColorTypeLab), true);
-    link.SetDestinationInverseTrafo(new VhDefaultColorTrafo(VhColorTypeLab, VhColorTypeCMYK),
-                                    true);
+    link.SetDestinationInverseTrafo(new VhDefaultColorTrafo(VhColorTypeLab, VhColorTypeCMYK), true);
     link.SetInkLimits(LinkTestCMYK(100, 100, 100, 100), 400.0, 1);
     EXPECT_EQ(LinkBuildErrorCode(link), 0);
     link.SetInkModel(nullptr, false);

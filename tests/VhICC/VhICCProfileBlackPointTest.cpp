@@ -302,4 +302,89 @@ TEST(VhICCProfileBlackPointTest, BlackDeviceValueAndTotalInk)
     EXPECT_EQ(device.GetSize(), 4);
     EXPECT_EQ(total, device.Sum());
 }
+// The device value of the darkest colour and the total ink of a press whose profile has a Lab or
+// an XYZ connection space (colprof from the same FOGRA39 data), against LittleCMS's relative
+// transforms of each profile: a four-ink black with the most black its neutrals get, carrying the
+// most ink they get, as dark as the press's black; never the clip an XYZ table answers XYZ 0/0/0
+// with (cyan and black, some 4 L* lighter than the black through this profile).
+TEST(VhICCProfileBlackPointTest, TheDarkestColourWhateverTheConnectionSpace)
+{
+    struct DarkestRow
+    {
+        const char* name;
+        const char* file;
+        // The share of the neutrals' most ink the darkest colour may fall short by.
+        double inkShare;
+        double lightnessTolerance;
+    };
+    const DarkestRow rows[] = {
+        {"Lab connection space", "fogra39_v2.icc", 0.01, 0.05},
+        {"XYZ connection space", "fogra39_xyz_v2.icc", 0.01, 1.0},
+    };
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    // The press's black: the Lab table's answer to Lab 0/0/0, printed by that profile.
+    double pressBlackL = 0.0;
+    for (const DarkestRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const fs::path file = fs::path(VH_LUT_PROFILES_DIR) / row.file;
+        VhICCProfile printer;
+        printer.ReadFile(VhFileSpec(VhString(file.c_str())), VhICCReadAll);
+        VhVector device;
+        double total = -1.0;
+        printer.GetBlackDeviceValue(device, 1, &total);
+        ASSERT_EQ(device.GetSize(), 4);
+
+        cmsHPROFILE cmyk = cmsOpenProfileFromFile(file.c_str(), "r");
+        ASSERT_NE(cmyk, nullptr);
+        cmsHTRANSFORM toDevice = cmsCreateTransform(lab, TYPE_Lab_DBL, cmyk, TYPE_CMYK_DBL,
+                                                    INTENT_RELATIVE_COLORIMETRIC, 0);
+        cmsHTRANSFORM toLab = cmsCreateTransform(cmyk, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL,
+                                                 INTENT_RELATIVE_COLORIMETRIC, 0);
+        ASSERT_TRUE(toDevice && toLab);
+        double neutralInk = 0.0, neutralBlack = 0.0, surfaceInk = 0.0;
+        for (int32_t l = 0; l <= 100; ++l)
+        {
+            const cmsCIELab in{double(l), 0.0, 0.0};
+            double out[4];
+            cmsDoTransform(toDevice, &in, out, 1);
+            neutralInk = std::max(neutralInk, out[0] + out[1] + out[2] + out[3]);
+            neutralBlack = std::max(neutralBlack, out[3]);
+            if (l == 0 && pressBlackL == 0.0)
+            {
+                cmsCIELab printed;
+                cmsDoTransform(toLab, out, &printed, 1);
+                pressBlackL = printed.L;
+            }
+        }
+        VhMatrix surface;
+        VhMakeSurfaceGrid(surface, VhColorTypeLab, 7);
+        for (int32_t c = 0; c < surface.GetCols(); ++c)
+        {
+            const cmsCIELab in{surface.Get(0, c), surface.Get(1, c), surface.Get(2, c)};
+            double out[4];
+            cmsDoTransform(toDevice, &in, out, 1);
+            surfaceInk = std::max(surfaceInk, out[0] + out[1] + out[2] + out[3]);
+        }
+        const double ink[4] = {device[0], device[1], device[2], device[3]};
+        cmsCIELab printed;
+        cmsDoTransform(toLab, ink, &printed, 1);
+        cmsDeleteTransform(toLab);
+        cmsDeleteTransform(toDevice);
+        cmsCloseProfile(cmyk);
+
+        EXPECT_GE(device[3], neutralBlack - 0.5) << "the most black a neutral gets";
+        EXPECT_LE(device.Sum(), neutralInk + 0.5);
+        EXPECT_GE(device.Sum(), (1.0 - row.inkShare) * neutralInk - 0.5)
+            << "the most ink a neutral gets";
+        EXPECT_NEAR(total, std::max(surfaceInk, device.Sum()), 0.5);
+        EXPECT_NEAR(total, device.Sum(), 0.5) << "the darkest colour carries the total ink";
+        EXPECT_NEAR(printed.L, pressBlackL, row.lightnessTolerance) << "as dark as the press";
+        std::printf("%s: %.1f/%.1f/%.1f/%.1f, total %.1f, L* %.2f (the press's black %.2f)\n",
+                    row.name, device[0], device[1], device[2], device[3], total, printed.L,
+                    pressBlackL);
+    }
+    cmsCloseProfile(lab);
+}
+
 } // namespace

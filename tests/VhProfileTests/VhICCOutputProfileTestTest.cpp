@@ -3,6 +3,7 @@
 #include "VhColors.h"
 #include "VhDeviceLinkTrafo.h"
 #include "VhDocWriterRecorder.h"
+#include "VhICCProfileInfo.h"
 #include "VhICCProfileTest.h"
 #include "PDFFilterFactory.h"
 #include "VhPDFWriter.h"
@@ -16,6 +17,7 @@
 #include "VhOutputReportTestTools.h"
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <array>
 #include <cmath>
@@ -250,9 +252,8 @@ TEST(VhICCOutputProfileTest, SettingsTableShowsInkRowsForInkPrintersOnly)
         SCOPED_TRACE(row.name);
         const VhObjectPtr<VhICCProfile> printer = VhProfileTestTools::MakeFunctionLink(
             row.device, VhColorTypeLab,
-            [](const VhVector& in) {
-                return VhVector(3, VhColorTypeLab, 100 - in[0] / 4, in[1] / 8, -in[2] / 8);
-            },
+            [](const VhVector& in)
+            { return VhVector(3, VhColorTypeLab, 100 - in[0] / 4, in[1] / 8, -in[2] / 8); },
             info);
         printer->GetHeader().deviceClass = VhICCClassPrinter;
         const fs::path path = WriteReportTestProfile(*printer, "ink_rows.icc");
@@ -266,6 +267,46 @@ TEST(VhICCOutputProfileTest, SettingsTableShowsInkRowsForInkPrintersOnly)
                                   "BlackStart", "BlackWidth", "CompensateTAC"})
             EXPECT_EQ(FindReportText(texts, label, heading) > heading, row.inkRows) << label;
     }
+}
+
+// A printer profile's table may reach less ink than the setting it was made with names: the
+// Info table shows the ink maximum the table prints, as the profiling windows and the gray
+// balance's black show it, in whole numbers, with the setting's mode. Against LittleCMS's
+// perceptual transform of Lab 0/0/0 into colprof's FOGRA39 profile.
+TEST(VhICCOutputProfileTest, SettingsTableShowsTheInkMaximumThePrinterPrints)
+{
+    const fs::path colprof = LutProfile("fogra39_v2.icc");
+    VhICCProfile printer;
+    printer.ReadFile(SpecOf(colprof), VhICCReadAll);
+    VhSetProfileInfo(printer, InfoOf({{"ProfileType", "Printer"}, {"InkMax", "81 63 56 100 Auto"}}),
+                     false);
+    const fs::path path = WriteReportTestProfile(printer, "ink_maximum.icc");
+
+    cmsHPROFILE cmyk = cmsOpenProfileFromFile(colprof.c_str(), "r");
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM toDevice =
+        cmsCreateTransform(lab, TYPE_Lab_DBL, cmyk, TYPE_CMYK_DBL, INTENT_PERCEPTUAL, 0);
+    ASSERT_NE(toDevice, nullptr);
+    const cmsCIELab black{0.0, 0.0, 0.0};
+    double expected[4];
+    cmsDoTransform(toDevice, &black, expected, 1);
+    cmsDeleteTransform(toDevice);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(cmyk);
+
+    const std::vector<std::string> texts =
+        ReportTexts(RecordReport(path, VhOutputReportTestTools::OnlySections({"ReportInfo"})));
+    const int32_t row = FindReportText(texts, "InkMax", FindReportText(texts, "1. Info\n"));
+    ASSERT_GT(row, 0);
+    ASSERT_GT(texts.size(), size_t(row) + 2);
+    std::vector<double> shown;
+    std::istringstream cell(texts[size_t(row) + 1]);
+    for (std::string part; std::getline(cell, part, '/');)
+        shown.push_back(std::stod(part));
+    ASSERT_EQ(shown.size(), 4u) << texts[size_t(row) + 1];
+    for (size_t c = 0; c < 4; ++c)
+        EXPECT_NEAR(shown[c], expected[c], 1.0) << c;
+    EXPECT_EQ(texts[size_t(row) + 2], "Auto");
 }
 
 TEST(VhICCOutputProfileTest, ExceptionFlagsAreNamedFromBitZero)
