@@ -22,6 +22,7 @@
 #include "VhAppDeviceLinkWindow2.h"
 #include "VhAppInkSaveWindow.h"
 #include "VhApplication.h"
+#include "VhBenchHome.h"
 #include "VhCommBoundary.h"
 #include "VhCommandNames.h"
 #include "VhDeviceLinkPeersEval.h"
@@ -499,12 +500,9 @@ int PeersProjectChild(const PeersCase& c, const PeersProfiles& profiles, const f
     try
     {
         const fs::path home = PeersChildHome(getpid());
+        VhBenchUseHome(home);
         const fs::path icc = home / "data" / "icc";
         fs::create_directories(icc);
-        fs::create_directories(home / "config");
-        setenv("HOME", home.c_str(), 1);
-        setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
         for (const char* name : {c.source, c.destination})
             fs::copy_file(profiles.FileOf(name), icc / (std::string(name) + ".icc"),
                           fs::copy_options::overwrite_existing);
