@@ -895,6 +895,25 @@ TEST_F(VhwxPelto3DlgReprofilerPagesTest, ReprofilingMessagesSetTheControls)
         {"best fit with both colour sets",
          {{5457, 2, colours.CStr(), 0}, {5458, 1, colours.CStr(), 0}, {5477, 87, "", 0}},
          {{10551, kStateText, 0, "87%"}, {10207, kStateEnabled, 1}}},
+        {"the list shows the profile whose figure it is",
+         {{5460, 0, "", 0},
+          {5460, 0, "A.icc", 0},
+          {5460, 1, "B.icc", 0},
+          {5457, 2, colours.CStr(), 0},
+          {5458, 1, colours.CStr(), 0},
+          {5477, 98, "B.icc", 1}},
+         {{10548, kStateValue, 1}, {10551, kStateText, 0, "98%"}}},
+        {"a fit naming no listed profile leaves the list",
+         {{5460, 0, "", 0}, {5460, 0, "A.icc", 0}, {5463, 80, "", 3}},
+         {{10548, kStateValue, 0}, {10551, kStateText, 0, "80%"}}},
+        {"a strip refused leaves nothing to fit or save",
+         {{5459, 0, "Press \"Fogra 39\" CMYK", 0},
+          {5457, 2, colours.CStr(), 0},
+          {5458, 1, colours.CStr(), 0},
+          {5477, 87, "", 0},
+          {5457, 0, "", 0}},
+         {{10551, kStateText, 0, ""}, {10543, kStateText, 0, ""}, {10207, kStateEnabled, 0}},
+         {iccName}},
         {"limits with the black point on Auto",
          {{5464, 0, "320 90", 0}},
          {{10570, kStateValue, 320}, {10572, kStateValue, 90}},
@@ -1003,7 +1022,7 @@ TEST_F(VhwxPelto3DlgReprofilerPagesTest, ReprofilingSaveSendsTheNameThenTheSetti
         const char* name;
         const char* field;
         int format, size, option, tac, maxK;
-        bool brightener, correction;
+        bool brightener, correction, link;
         const char* sentName;
         std::vector<std::pair<const char*, const char*>> settings;
     };
@@ -1017,6 +1036,7 @@ TEST_F(VhwxPelto3DlgReprofilerPagesTest, ReprofilingSaveSendsTheNameThenTheSetti
          80,
          false,
          true,
+         false,
          "Untitled.icc",
          {{"Mode", "Printer"},
           {"ProfileFormat", "0"},
@@ -1025,7 +1045,8 @@ TEST_F(VhwxPelto3DlgReprofilerPagesTest, ReprofilingSaveSendsTheNameThenTheSetti
           {"TAC", "300"},
           {"MaxK", "80"},
           {"BrightenerCorrection", "false"},
-          {"MeasCorrection", "true"}}},
+          {"MeasCorrection", "true"},
+          {"CreateDeviceLink", "false"}}},
         {"DigitalPrint with its own name",
          "Press new.icc",
          1,
@@ -1035,6 +1056,7 @@ TEST_F(VhwxPelto3DlgReprofilerPagesTest, ReprofilingSaveSendsTheNameThenTheSetti
          0,
          true,
          false,
+         false,
          "Press new.icc",
          {{"Mode", "Printer"},
           {"ProfileFormat", "1"},
@@ -1043,8 +1065,9 @@ TEST_F(VhwxPelto3DlgReprofilerPagesTest, ReprofilingSaveSendsTheNameThenTheSetti
           {"TAC", "400"},
           {"MaxK", "0"},
           {"BrightenerCorrection", "true"},
-          {"MeasCorrection", "false"}}},
-        {"Manual",
+          {"MeasCorrection", "false"},
+          {"CreateDeviceLink", "false"}}},
+        {"Manual with the device link",
          "A.icc",
          0,
          0,
@@ -1053,6 +1076,7 @@ TEST_F(VhwxPelto3DlgReprofilerPagesTest, ReprofilingSaveSendsTheNameThenTheSetti
          100,
          false,
          false,
+         true,
          "A.icc",
          {{"Mode", "Printer"},
           {"ProfileFormat", "0"},
@@ -1061,22 +1085,19 @@ TEST_F(VhwxPelto3DlgReprofilerPagesTest, ReprofilingSaveSendsTheNameThenTheSetti
           {"TAC", "200"},
           {"MaxK", "100"},
           {"BrightenerCorrection", "false"},
-          {"MeasCorrection", "false"}}},
+          {"MeasCorrection", "false"},
+          {"CreateDeviceLink", "true"}}},
     };
     for (const ReprofileSaveRow& row : rows)
     {
         SCOPED_TRACE(row.name);
         VhwxPelto3Dlg* frame = MakeFrame(kReprofileGroup, 15);
-        // The localisation leaves the page's size list empty.
-        auto* sizes = dynamic_cast<wxChoice*>(Find(frame, 10579));
-        ASSERT_NE(sizes, nullptr);
-        for (const char* size : {"Auto", "Small", "Medium", "Large", "Very Large"})
-            sizes->Append(size);
         VhwxControlProxy(frame, 10575).ChangeLocalizedText(row.field, VhString());
         for (const auto& [id, value] :
              {std::pair{10577, row.format}, std::pair{10579, row.size}, std::pair{10568, row.option},
               std::pair{10570, row.tac}, std::pair{10572, row.maxK},
-              std::pair{10562, int(row.brightener)}, std::pair{10563, int(row.correction)}})
+              std::pair{10562, int(row.brightener)}, std::pair{10563, int(row.correction)},
+              std::pair{10581, int(row.link)}})
             VhwxControlProxy(frame, id).SetValue(value);
         const size_t mark = Sent().size();
         Change(frame, 10207, int32_t(0));
@@ -1106,6 +1127,23 @@ TEST_F(VhwxPelto3DlgReprofilerPagesTest, ReprofilingSaveSendsTheNameThenTheSetti
     }
 }
 
+// The save page offers what the save sends: the five sizes, the format and size chosen before
+// the user picks, and the device link; the report this edition does not write is not offered.
+// The start page shows no figure before a strip is fitted.
+TEST_F(VhwxPelto3DlgReprofilerPagesTest, TheSavePageOffersWhatTheSaveSends)
+{
+    VhwxPelto3Dlg* frame = MakeFrame(kReprofileGroup, 13);
+    EXPECT_EQ(std::string(VhwxControlProxy(frame, 10551).GetText().CStr()), "");
+    frame->ShowPage(15);
+    EXPECT_EQ(VhwxControlProxy(frame, 10579).GetCount(), 5);
+    EXPECT_EQ(VhwxControlProxy(frame, 10577).GetCount(), 2);
+    EXPECT_EQ(VhwxControlProxy(frame, 10577).GetValue(), 0);
+    EXPECT_EQ(VhwxControlProxy(frame, 10579).GetValue(), 0);
+    EXPECT_FALSE(Find(frame, 10580)->IsShown());
+    EXPECT_TRUE(Find(frame, 10581)->IsShown());
+    PageScreenshot(frame, "Pelto3-page15.png");
+}
+
 TEST_F(VhwxPelto3DlgReprofilerPagesTest, TheLoadButtonSendsTheChosenPathAndACancelNothing)
 {
     VhwxPelto3Dlg* frame = MakeFrame(kReprofileGroup, 13);
@@ -1122,6 +1160,10 @@ TEST_F(VhwxPelto3DlgReprofilerPagesTest, TheLoadButtonSendsTheChosenPathAndACanc
     ASSERT_EQ(script.GetShown().size(), 2u);
     EXPECT_EQ(script.GetShown()[0].type, "file");
     EXPECT_EQ(VhwxUtf8(script.GetShown()[0].message), "Select a file");
+    // Every kind the strip is read from.
+    const std::string text = "*.txt;*.text;*.cie;*.ref;*.it8;*.iso;*.ti3";
     EXPECT_EQ(choice.wildcards,
-              std::vector<std::string>{"Text files (*.txt)|*.txt|CSV files (*.csv)|*.csv"});
+              std::vector<std::string>{"Measurement files (" + text + ";*.csv)|" + text +
+                                       ";*.csv|Text files (" + text + ")|" + text +
+                                       "|CSV files (*.csv)|*.csv"});
 }
