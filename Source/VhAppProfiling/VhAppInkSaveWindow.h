@@ -96,6 +96,9 @@ protected:
     void HandleOption(const VhCommMessage& message) override;
     // The separation mode named in the total-ink text, -1 when none.
     int32_t InkTotalMode() const;
+    // The total is the user's to set: the text's mode does not take the profile's ("Auto",
+    // "AutoProfile").
+    bool InkTotalEditable() const;
     // The time a change starts to wait: never 0, which means that nothing waits.
     uint32_t PendingNow() const;
 

@@ -47,6 +47,8 @@ struct PageEventRow
     ControlInput input;
     std::vector<std::string> sent;
     std::vector<ControlState> states = {};
+    // The answer to the question the event asks; 0 when it asks none.
+    int answer = 0;
 };
 
 // The real ink-saving handlers, with a hook that runs inside each delivery of the model's messages.
@@ -189,9 +191,12 @@ protected:
             Deliver(group.model, row.setup);
             for (const auto& [id, value] : row.preset)
                 VhwxControlProxy(frame, id).SetValue(value);
+            VhwxDialogScript script;
+            if (row.answer != 0) script.ThenReturn(row.answer);
             const size_t mark = Sent().size();
             Change(frame, row.id, row.input);
             EXPECT_EQ(SentSince(mark), row.sent);
+            EXPECT_EQ(script.GetShown().size(), row.answer != 0 ? 1u : 0u);
             ExpectStates(frame, row.states);
             Close(frame);
         }
@@ -609,7 +614,9 @@ TEST_F(VhwxPelto3DlgInkSaveEventsTest, InkSavingEventsSendTheirMessages)
          {{10337, 1}},
          10339,
          0,
-         {m(4249, 7, "", 2), m(4249, 3, "", 0)}},
+         {m(4249, 7, "", 2), m(4249, 3, "", 0)},
+         {},
+         wxID_YES},
         {"shared configuration", 11, {}, {}, 10340, 1, {m(4261, 1)}},
         {"method", 11, {}, {}, 10341, 2, {m(4281, 2)}},
         {"ink-limit mode Custom sends BalanceCMY",
@@ -619,14 +626,22 @@ TEST_F(VhwxPelto3DlgInkSaveEventsTest, InkSavingEventsSendTheirMessages)
          10343,
          1,
          {m(4250, 0, "250 BalanceCMY")}},
-        {"ink-limit slider",
+        {"the slider moved under Auto makes the total the user's",
          11,
          {},
          {{10343, 0}},
          10345,
          320,
-         {m(4250, 0, "320 Auto")},
-         {{10346, kStateText, 0, "320"}}},
+         {m(4250, 0, "320 BalanceCMY")},
+         {{10346, kStateText, 0, "320"}, {10343, kStateValue, 1}}},
+        {"a total typed under Auto is kept",
+         11,
+         {},
+         {{10343, 0}, {10345, 395}},
+         10346,
+         "260",
+         {m(4250, 0, "260 BalanceCMY")},
+         {{10345, kStateValue, 260}, {10343, kStateValue, 1}}},
         {"a typed field moves the slider",
          11,
          {},
@@ -693,6 +708,32 @@ TEST_F(VhwxPelto3DlgInkSaveMessagesTest, InkLimitEventsDuringADeliverySendNothin
         EXPECT_EQ(SentSince(mark), std::vector<std::string>{});
         Close(frame);
     }
+}
+
+// A total the user typed in "Custom" comes back when "Custom" is chosen again after "Auto" or
+// "Profile" showed the profile's; one the model sends for "Custom" (a preset's) counts the same.
+TEST_F(VhwxPelto3DlgInkSaveEventsTest, TheCustomTotalSurvivesAModeChange)
+{
+    VhwxPelto3Dlg* frame = MakeFrame(kInkSaveGroupInfo, 11);
+    const auto m = [](const char* text)
+    { return Describe(4250, kInkSaveModel, 0, 0, text); };
+    VhwxControlProxy(frame, 10343).SetValue(1);
+    size_t mark = Sent().size();
+    Change(frame, 10346, "260");
+    // The model answers "Auto" with the profile's total, as it does once the change is committed.
+    Change(frame, 10343, int32_t(0));
+    Deliver(kInkSaveModel, {{4250, 0, "395 AutoProfile", 0}});
+    EXPECT_EQ(std::string(VhwxControlProxy(frame, 10346).GetText().CStr()), "395");
+    Change(frame, 10343, int32_t(1));
+    EXPECT_EQ(SentSince(mark), (std::vector<std::string>{m("260 BalanceCMY"), m("260 Auto"),
+                                                         m("260 BalanceCMY")}));
+    EXPECT_EQ(VhwxControlProxy(frame, 10345).GetValue(), 260);
+    EXPECT_EQ(std::string(VhwxControlProxy(frame, 10346).GetText().CStr()), "260");
+
+    Deliver(kInkSaveModel, {{4250, 0, "280 BalanceCMY", 0}, {4250, 0, "300 Profile", 0}});
+    mark = Sent().size();
+    Change(frame, 10343, int32_t(1));
+    EXPECT_EQ(SentSince(mark), std::vector<std::string>{m("280 BalanceCMY")});
 }
 
 TEST_F(VhwxPelto3DlgInkSaveEventsTest, InkSavingNextWalksThePagesAndSaves)
