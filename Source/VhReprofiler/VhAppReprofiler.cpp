@@ -1040,10 +1040,12 @@ void VhAppReprofiler::Save(const VhString& text, bool overwrite)
             if (RunPrinterProfile(settings, overwrite) && link && !m_StopRequested)
             {
                 RunDeviceLink(settings);
+                // The file names first: the information line cuts what does not fit.
                 SendToUI(VhCommMessage(VhInformationMessage, GetPartner(), 0,
                                        VhTranslateText("Saved:", "Saved:", false) + " " +
-                                           m_OptimizedProfileFile.GetPath() + ", " +
-                                           m_DeviceLinkFile.GetPath()));
+                                           m_OptimizedProfileFile.GetFileName() + ", " +
+                                           m_DeviceLinkFile.GetFileName() + " (" +
+                                           m_DeviceLinkFile.GetDirectory() + ")"));
             }
         }
         catch (...)

@@ -1250,7 +1250,9 @@ TEST_F(VhReprofilerRunTest, AProfileModeSaveUsesTheChosenProfileAndWritesItsLink
     EXPECT_GT(progress.back(), 500);
     const VhUIRecorder::Message* saved = Last(VhInformationMessage);
     ASSERT_NE(saved, nullptr);
-    EXPECT_EQ(saved->text, "Saved: " + optimized.string() + ", " + link.string());
+    EXPECT_EQ(saved->text, "Saved: fogra29_qm_optimized.icc, " + link.filename().string() + " (" +
+                               VhTestStr(model->GetDeviceLinkFile().GetDirectory()) + ")");
+    EXPECT_EQ(link.parent_path(), optimized.parent_path());
     ASSERT_FALSE(ui.messages.empty());
     const VhUIRecorder::Message& held = ui.messages.back();
     EXPECT_EQ(held.command, VhReprofilerFit);
