@@ -511,8 +511,7 @@ TEST_F(VhAppInkSaveWindowTest, TheTotalInkTextFromTheWindow)
         {"auto over lock becomes the profile's", "300 Lock", "300 Auto", "AutoProfile %UPDATE%",
          "0"},
         {"a number", "300 Lock", "280 Lock", "280 Lock", "1"},
-        {"custom after the profile's", "361 AutoProfile", "260 BalanceCMY", "260 BalanceCMY",
-         "1"},
+        {"custom after the profile's", "361 AutoProfile", "260 BalanceCMY", "260 BalanceCMY", "1"},
         {"a number typed over a text naming no mode", "", "260 BalanceCMY", "260 BalanceCMY", "1"},
     };
     for (const InkSaveTextRow& row : rows)

@@ -263,7 +263,8 @@ TEST_F(VhAppReprofilerTest, TheBestFitIsTheProfileThatPrintedTheStrip)
 TEST_F(VhAppReprofilerTest, TheOutputNameFollowsTheChosenProfile)
 {
     const std::vector<std::array<double, 4>> cmyk = ReprofilerStripCmyk(72);
-    const std::vector<std::array<double, 3>> printed = ReprofilerLcmsLab(icc / "tr003_v2.icc", cmyk);
+    const std::vector<std::array<double, 3>> printed =
+        ReprofilerLcmsLab(icc / "tr003_v2.icc", cmyk);
     const fs::path strip = Write("printed.txt", ReprofilerStripText(72, &printed));
     struct ReprofilerNameRow
     {
@@ -1191,21 +1192,6 @@ TEST_F(VhReprofilerRunTest, ProfileModeRunAndItsStatistics)
     EXPECT_NEAR(reference.L, paperOfReference[0][0], 0.5);
 }
 
-// LittleCMS's CMYK of CMYK values through a CMYK device link.
-std::vector<std::array<double, 4>> ReprofilerLcmsLinked(const fs::path& link,
-                                                         const std::vector<std::array<double, 4>>& cmyk)
-{
-    cmsHPROFILE p = cmsOpenProfileFromFile(link.c_str(), "r");
-    cmsHTRANSFORM t = cmsCreateTransform(p, TYPE_CMYK_DBL, nullptr, TYPE_CMYK_DBL,
-                                         INTENT_PERCEPTUAL, cmsFLAGS_NOOPTIMIZE);
-    std::vector<std::array<double, 4>> out(cmyk.size());
-    for (size_t i = 0; i < cmyk.size(); ++i)
-        cmsDoTransform(t, cmyk[i].data(), out[i].data(), 1);
-    cmsDeleteTransform(t);
-    cmsCloseProfile(p);
-    return out;
-}
-
 // The profile-mode walk of the window: the strip loaded, "Auto" chose TR003, the user picks
 // FOGRA29 and saves with "Create Devicelink" ticked. The profile written is named after and made
 // from FOGRA29, and the link from FOGRA29 to it follows in the second half of one progress, ended
@@ -1276,7 +1262,7 @@ TEST_F(VhReprofilerRunTest, AProfileModeSaveUsesTheChosenProfileAndWritesItsLink
                     grid.push_back({20.0 * c, 20.0 * m, 20.0 * y, 20.0 * k});
     const std::vector<std::array<double, 3>> wanted = ReprofilerLcmsLab(reference, grid);
     const std::vector<std::array<double, 3>> printedThroughLink =
-        ReprofilerLcmsLab(optimized, ReprofilerLcmsLinked(link, grid));
+        ReprofilerLcmsLab(optimized, ReprofilerLcmsApply<4>(link, grid));
     std::vector<double> differences;
     for (size_t i = 0; i < grid.size(); ++i)
     {
