@@ -86,6 +86,12 @@ int32_t VhAppInkSaveWindow::InkTotalMode() const
     return VhAutoSeparationModeFromText(m_InkTotal, -1);
 }
 
+bool VhAppInkSaveWindow::InkTotalEditable() const
+{
+    const int32_t mode = InkTotalMode();
+    return mode != 0 && mode != 7;
+}
+
 void VhAppInkSaveWindow::ResetSettings()
 {
     m_Shared = false;
@@ -239,8 +245,7 @@ void VhAppInkSaveWindow::UpdateControls()
         VhDebugPrintf(3, "Ink saving: no black point shown: %s\n", error.GetText());
     }
 
-    const int32_t mode = InkTotalMode();
-    Supports(VhDeviceLinkTAC, 0, mode != 0 && mode != 7);
+    Supports(VhDeviceLinkTAC, 0, InkTotalEditable());
     SendToWindow(VhInkSaveMethod, m_InkSaveMode, "");
     SendToWindow(VhInkSaveOptions, m_InkSaveOptions, "");
     const VhString shownTotal = GetShownInkTotal();
@@ -402,12 +407,11 @@ void VhAppInkSaveWindow::HandleInkTotalText(const VhString& text)
     if (before != 5 && after == 5)
         m_InkTotal = text + " " + InkSaveUpdateMarker;
     else if (m_InkTotal.Find("Auto") < 0 && text.Find("Auto") >= 0)
-    {
         m_InkTotal = VhString("AutoProfile ") + InkSaveUpdateMarker;
-        Supports(VhDeviceLinkTAC, 0, false);
-    }
     else
         m_InkTotal = text;
+    // At once, not at the commit: a total chosen for the user to set must not look locked.
+    Supports(VhDeviceLinkTAC, 0, InkTotalEditable());
     m_ChangeTime = PendingNow();
 }
 

@@ -101,6 +101,9 @@ protected:
     // The total-ink text, or, for one without a number of its own that follows the profile, the
     // total given with the text's mode.
     VhString FollowedInkTotal(double total) const;
+    // The total is the user's to set: the text's mode does not take the profile's ("Auto",
+    // "AutoProfile").
+    bool InkTotalEditable() const;
     // The time a change starts to wait: never 0, which means that nothing waits.
     uint32_t PendingNow() const;
 

@@ -169,6 +169,33 @@ void RemoveGuiKey(VhDataBase& settings, const VhString& path)
     if (group) group->Remove(path.Mid(slash + 1));
 }
 
+// The window's choice of a save that also writes the device link; no option of the engine.
+const char* const kCreateDeviceLink = "CreateDeviceLink";
+
+// What each fault code tells the user; the code is the key of its translation.
+struct ReprofilerFault
+{
+    const char* code;
+    const char* text;
+};
+
+const ReprofilerFault kReprofilerFaults[] = {
+    {"InputFault", "This file is no measurement file: the re-profiling reads text (txt, ti3, it8, "
+                   "cie, ref, iso) and CSV files that are not empty."},
+    {"MeasFault", "This file holds no measured colours."},
+    {"RefFault", "This file holds no device values (CMYK or RGB) for its measured patches."},
+    {"WedgeTooBig", "This file holds {{PATCHES}} patches; a media wedge has at most {{LIMIT}}."},
+    {"McNotAllowed", "This file holds more than four inks: only CMYK and RGB strips can be used."},
+    {"NoRgbDl", "An RGB strip cannot correct a print standard: load a CMYK strip."},
+    {"CMYKOnly", "A print standard is corrected with a CMYK strip only."},
+    {"MeasAbort", "The measurement was stopped; the strip loaded before stays."},
+    {"ZomtaNotFound", "The certification tool is not installed."},
+    {"ExecError", "The certification tool could not be started."},
+    {"ProfNotFound", "No installed printer profile has the colour space of this measurement."},
+    {"NoOptOpt", "The measurement equals the data the profile was made from: there is nothing to "
+                 "optimise."},
+};
+
 // The installed printer profiles of a colour space, appended.
 void AppendPrinterProfiles(VhRefArray<VhFileSpec>& list, VhColorType space)
 {
@@ -283,32 +310,39 @@ int32_t VhAppReprofiler::HandleMessage(const VhCommMessage& message)
     case VhReprofilerIccName:
         if (value1 != 0 || text.IsEmpty())
         {
-            const VhString base = m_ProfileList.GetAt(m_SelectedProfile).GetBaseName();
-            m_OptimizedProfileFile = MakeOutputFile(base + "_optimized.icc");
+            m_OptimizedProfileFile = MakeOutputFile(DefaultProfileName());
+            m_DefaultProfileName = true;
             m_PendingCommand = VhReprofilerIccName;
             SendPending();
         }
         else
+        {
             m_OptimizedProfileFile = MakeOutputFile(text);
+            // The window sends the field again at a save; that name is still the default one.
+            m_DefaultProfileName = m_SelectedProfile >= 0 &&
+                                   m_SelectedProfile < m_ProfileList.GetCount() &&
+                                   VhFileSpec(text).GetFileName() == DefaultProfileName();
+        }
         return 0;
     case VhReprofilerDlName:
         if (value1 != 0 || text.IsEmpty())
         {
-            const VhString base = m_ProfileList.GetAt(m_SelectedProfile).GetBaseName();
-            m_DeviceLinkFile = MakeOutputFile(base + "_to_" + m_OptimizedProfileFile.GetFileName());
+            m_DeviceLinkFile = MakeOutputFile(DefaultLinkName());
+            m_DefaultLinkName = true;
             m_PendingCommand = VhReprofilerDlName;
             SendPending();
         }
         else if (m_SelectedProfile >= 0)
         {
             m_DeviceLinkFile = MakeOutputFile(text);
+            m_DefaultLinkName = false;
             m_DeviceLinkNameTime = ReprofilerNow();
             // A clock standing at 0 would read as no name waiting.
             if (m_DeviceLinkNameTime == 0) m_DeviceLinkNameTime = 1;
         }
         return 0;
     case VhReprofilerFit:
-        m_SelectedProfile = VhFindFileNameInList(m_ProfileList, text);
+        FollowSelection(VhFindFileNameInList(m_ProfileList, text));
         m_PendingCommand = VhReprofilerFit;
         SendPending();
         return 0;
@@ -320,7 +354,7 @@ int32_t VhAppReprofiler::HandleMessage(const VhCommMessage& message)
         SetPaperLab(text);
         return 0;
     case VhReprofilerBestFit:
-        m_SelectedProfile = m_BestFitIndex;
+        FollowSelection(m_BestFitIndex);
         m_PendingCommand = VhReprofilerBestFit;
         SendPending();
         return 0;
@@ -385,6 +419,47 @@ VhString VhAppReprofiler::SelectedFileName() const
                                  : m_ProfileList.GetAt(m_SelectedProfile).GetFileName();
 }
 
+VhString VhAppReprofiler::DefaultProfileName() const
+{
+    return m_ProfileList.GetAt(m_SelectedProfile).GetBaseName() + "_optimized.icc";
+}
+
+VhString VhAppReprofiler::DefaultLinkName() const
+{
+    return m_ProfileList.GetAt(m_SelectedProfile).GetBaseName() + "_to_" +
+           m_OptimizedProfileFile.GetFileName();
+}
+
+void VhAppReprofiler::FollowSelection(int32_t selected)
+{
+    const bool changed = selected != m_SelectedProfile;
+    m_SelectedProfile = selected;
+    if (!changed || selected < 0) return;
+    // Names not given yet are asked for by the window once the strip is loaded.
+    if (m_DefaultProfileName && !m_OptimizedProfileFile.GetPath().IsEmpty())
+    {
+        m_OptimizedProfileFile = MakeOutputFile(DefaultProfileName());
+        m_PendingCommand = VhReprofilerIccName;
+        SendPending();
+    }
+    if (m_DefaultLinkName && !m_DeviceLinkFile.GetPath().IsEmpty())
+    {
+        m_DeviceLinkFile = MakeOutputFile(DefaultLinkName());
+        m_PendingCommand = VhReprofilerDlName;
+        SendPending();
+    }
+}
+
+VhString VhAppReprofiler::FaultText() const
+{
+    for (const ReprofilerFault& fault : kReprofilerFaults)
+        if (m_FaultCode == VhString(fault.code))
+            return VhTranslateText(fault.code, fault.text, false)
+                .Replace("{{PATCHES}}", VhString::Format("%d", m_RefusedPatches))
+                .Replace("{{LIMIT}}", VhString::Format("%d", m_PatchLimit));
+    return m_FaultCode;
+}
+
 void VhAppReprofiler::SendPending()
 {
     VhCommMessage message(m_PendingCommand, GetPartner(), 0);
@@ -393,7 +468,7 @@ void VhAppReprofiler::SendPending()
     case 1000:
     case 1001:
     case VhShowError:
-        message.SetText(m_FaultCode);
+        message.SetText(FaultText());
         ShowStripInPanes(m_Strip.GetLayout());
         break;
     case VhReprofilerDataLoaded:
@@ -462,6 +537,8 @@ void VhAppReprofiler::Reset()
     m_FaultCode = "";
     m_OptimizedProfileFile = VhFileSpec(VhString(""));
     m_DeviceLinkFile = VhFileSpec(VhString(""));
+    m_DefaultProfileName = true;
+    m_DefaultLinkName = true;
     m_StatisticsText = kReprofilerEmptyStatistics;
     m_DeviceLinkNameTime = 0;
     m_AdoptionMode = 2;
@@ -555,7 +632,12 @@ void VhAppReprofiler::LoadMeasurement(const VhFileSpec& file)
         else if ((measured.GetRows() <= 4 &&
                   measured.GetCols() > VhReprofilerStrip::kMaxColorPatches) ||
                  measured.GetCols() > VhReprofilerStrip::kMaxPatches)
+        {
+            m_RefusedPatches = measured.GetCols();
+            m_PatchLimit = measured.GetRows() <= 4 ? VhReprofilerStrip::kMaxColorPatches
+                                                   : VhReprofilerStrip::kMaxPatches;
             reject("WedgeTooBig");
+        }
         else if (space == VhString("MC"))
             reject("McNotAllowed");
         else if (!m_ProfileMode && space == VhString("RGB"))
@@ -709,7 +791,8 @@ VhCommMessage& VhAppReprofiler::MakeFitReply(VhCommMessage& message)
             command = VhReprofilerBestFit;
             m_PendingCommand = VhReprofilerBestFit;
         }
-        message.Set(command, GetPartner(), FitValue(), message.GetText(), m_SelectedProfile);
+        // The profile of the new list whose figure the reply carries.
+        message.Set(command, GetPartner(), FitValue(), SelectedFileName(), m_SelectedProfile);
         m_FaultCode = "";
     }
     else if (!(m_FaultCode == VhString("ProfNotFound")))
@@ -718,7 +801,7 @@ VhCommMessage& VhAppReprofiler::MakeFitReply(VhCommMessage& message)
         ShowStripInPanes(0);
         m_FaultCode = "ProfNotFound";
         m_PendingCommand = VhShowError;
-        message.Set(VhShowError, GetPartner(), 0, m_FaultCode, 0);
+        message.Set(VhShowError, GetPartner(), 0, FaultText(), 0);
     }
     return message;
 }
@@ -941,17 +1024,51 @@ void VhAppReprofiler::Save(const VhString& text, bool overwrite)
     m_StopRequested = false;
     VhDataBase settings;
     settings.ReadFromText(text);
+    const bool link = m_ProfileMode && settings.GetBool(kCreateDeviceLink, false);
+    settings.Remove(kCreateDeviceLink);
     const VhString reference = m_ProfileList.GetAt(m_SelectedProfile).GetPath();
     if (settings.GetString("Mode", "") == "Printer")
-        RunPrinterProfile(settings, overwrite);
+    {
+        if (link && (m_DefaultLinkName || m_DeviceLinkFile.GetPath().IsEmpty()))
+        {
+            m_DeviceLinkFile = MakeOutputFile(DefaultLinkName());
+            m_DefaultLinkName = true;
+        }
+        m_LinkRequested = link;
+        try
+        {
+            if (RunPrinterProfile(settings, overwrite) && link && !m_StopRequested)
+            {
+                RunDeviceLink(settings);
+                // The file names first: the information line cuts what does not fit.
+                SendToUI(VhCommMessage(VhInformationMessage, GetPartner(), 0,
+                                       VhTranslateText("Saved:", "Saved:", false) + " " +
+                                           m_OptimizedProfileFile.GetFileName() + ", " +
+                                           m_DeviceLinkFile.GetFileName() + " (" +
+                                           m_DeviceLinkFile.GetDirectory() + ")"));
+            }
+        }
+        catch (...)
+        {
+            m_LinkRequested = false;
+            throw;
+        }
+        m_LinkRequested = false;
+    }
     else
         RunDeviceLink(settings);
     UpdateProfileList();
     SendProfileList();
     m_SelectedProfile = VhFindPathInList(m_ProfileList, reference, true);
+    // The new profile may have moved the reference in the list the window shows.
+    if (m_SelectedProfile >= 0)
+    {
+        m_PendingCommand = VhReprofilerFit;
+        SendPending();
+    }
 }
 
-void VhAppReprofiler::RunPrinterProfile(const VhDataBase& settings, bool overwrite)
+bool VhAppReprofiler::RunPrinterProfile(const VhDataBase& settings, bool overwrite)
 {
     m_PendingCommand = VhReprofilerIccName;
     SendPending();
@@ -978,20 +1095,22 @@ void VhAppReprofiler::RunPrinterProfile(const VhDataBase& settings, bool overwri
             m_FaultCode = "NoOptOpt";
             m_PendingCommand = VhShowError;
             SendPending();
-            return;
+            return false;
         }
     }
-    if (!overwrite && (VhSystem::FileExists(m_OptimizedProfileFile) ||
-                       (!m_ProfileMode && VhSystem::FileExists(m_DeviceLinkFile))))
+    if (!overwrite &&
+        (VhSystem::FileExists(m_OptimizedProfileFile) ||
+         ((!m_ProfileMode || m_LinkRequested) && VhSystem::FileExists(m_DeviceLinkFile))))
     {
         m_FaultCode = "save";
         m_PendingCommand = VhFileExists;
         SendPending();
-        return;
+        return false;
     }
     VhOwnedProfiler profiler;
     ConfigurePrinterRun(profiler.Get(), settings);
     RunEngine(profiler, m_OptimizedProfileFile);
+    return true;
 }
 
 void VhAppReprofiler::RunDeviceLink(const VhDataBase& settings)
@@ -1048,7 +1167,9 @@ void VhAppReprofiler::RunEngine(VhOwnedProfiler& profiler, const VhFileSpec& tar
 {
     if (target.GetPath().IsEmpty()) VH_THROW_MSG(VhArgErr, "The run has no output file");
     VhBatchJobQueue* queue = VhGetBatchJobQueue();
-    if (VhGlobalDataGetLong("BatchProfiling", 0, true) == 1 && queue)
+    // The link of a profile-mode save is made from the new profile: both are computed here, in
+    // turn.
+    if (VhGlobalDataGetLong("BatchProfiling", 0, true) == 1 && queue && !m_LinkRequested)
     {
         queue->OpenWindow();
         queue->AddJob(profiler.HandOver(), target, 0, 0, kReprofilerJobKind);
@@ -1057,7 +1178,8 @@ void VhAppReprofiler::RunEngine(VhOwnedProfiler& profiler, const VhFileSpec& tar
     // A stop that came while nothing ran must not end this run.
     m_Progress.SetCancel(false);
     VhSubProgress slice(&m_Progress, m_DeviceLinkMode ? 0.5 : 0.0, m_DeviceLinkMode ? 1.0 : 0.5);
-    VhProgress* progress = m_ProfileMode ? static_cast<VhProgress*>(&m_Progress) : &slice;
+    const bool twoRuns = !m_ProfileMode || m_LinkRequested;
+    VhProgress* progress = twoRuns ? static_cast<VhProgress*>(&slice) : &m_Progress;
     int32_t code = 0;
     {
         const ReprofilerEngineProfile profile;
@@ -1076,7 +1198,7 @@ void VhAppReprofiler::RunEngine(VhOwnedProfiler& profiler, const VhFileSpec& tar
                                .CStr());
     VhProfileListMgr::Instance()->SetDirty(true);
     int32_t next = VhReprofilerProgress;
-    if (m_ProfileMode || m_DeviceLinkMode)
+    if (!twoRuns || m_DeviceLinkMode)
     {
         if (m_SaveRequested)
         {
@@ -1084,8 +1206,9 @@ void VhAppReprofiler::RunEngine(VhOwnedProfiler& profiler, const VhFileSpec& tar
             m_StopRequested = false;
         }
     }
+    // The window starts the link of a standard; the link of a profile-mode save follows here.
     else if (m_SaveRequested)
-        next = VhDeviceLinkSave;
+        next = m_ProfileMode ? 0 : VhDeviceLinkSave;
     if (next == 0) return;
     m_PendingCommand = next;
     SendPending();

@@ -66,8 +66,11 @@ public:
                                                       const VhMatrix& colors);
 
     // A run of the colour engine: the re-optimised profile ("Mode" "Printer") or the device link.
+    // In profile mode "CreateDeviceLink" true adds the link from the reference to the new profile,
+    // computed here after the profile.
     void Save(const VhString& text, bool overwrite);
-    virtual void RunPrinterProfile(const VhDataBase& settings, bool overwrite);
+    // False when nothing was computed: the strip is the reference's own data, or an output exists.
+    virtual bool RunPrinterProfile(const VhDataBase& settings, bool overwrite);
     virtual void RunDeviceLink(const VhDataBase& settings);
     void ConfigurePrinterRun(void* profiler, const VhDataBase& settings);
     void ConfigureLinkRun(void* profiler, const VhDataBase& settings);
@@ -118,6 +121,13 @@ private:
     // cannot be read or predicts nothing.
     bool PredictionStatistics(VhRunningStatistics& out, const VhFileSpec& profile);
     VhString SelectedFileName() const;
+    // The re-optimised profile and the device link named after the selected profile.
+    VhString DefaultProfileName() const;
+    VhString DefaultLinkName() const;
+    // A chosen profile renames the outputs that still carry the default names of the one before.
+    void FollowSelection(int32_t selected);
+    // The fault in words, with the counts of a strip refused for its size.
+    VhString FaultText() const;
     void ShowStripInPanes(int32_t layout);
     // The installed profiles brought up to date and the model's list emptied.
     void ClearProfileList();
@@ -136,6 +146,14 @@ private:
     VhFileSpec m_DeviceLinkFile;
     // The report file a 5465 names when the report is the file that exists.
     VhString m_ReportPath;
+    // The output names are the selected profile's default ones, not names the user typed.
+    bool m_DefaultProfileName = true;
+    bool m_DefaultLinkName = true;
+    // The patches of the last strip refused for its size, and the most it could have held.
+    int32_t m_RefusedPatches = 0;
+    int32_t m_PatchLimit = 0;
+    // A save of profile mode that also writes the device link.
+    bool m_LinkRequested = false;
     int32_t m_PendingCommand = 0;
     int32_t m_BestFitIndex = 0;
     int32_t m_SelectedProfile = 0;

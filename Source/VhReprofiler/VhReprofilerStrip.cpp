@@ -49,7 +49,6 @@ const StripSource kStripSources[] = {
     {13, "QERM.txt", VhColorTypeCMYK, 0},
 };
 
-constexpr int32_t kStripFileKindCSV = 23;
 constexpr int32_t kPaperSpectrumBands = 36;
 constexpr int32_t kOrientationKeyword = 5;
 constexpr int32_t kRowLengthKeyword = 1;
@@ -85,7 +84,7 @@ bool VhReprofilerStrip::Load(const VhFileSpec& file)
 {
     Reset();
     const int32_t kind = file.GetFileKind();
-    if (!VhSystem::FileExists(file) || (kind != VhFileKindText && kind != kStripFileKindCSV))
+    if (!VhSystem::FileExists(file) || (kind != VhFileKindText && kind != VhFileKindCSV))
         return false;
     VhFile stream(file, VhFileModeRead);
     const VhString text = stream.ReadToString();

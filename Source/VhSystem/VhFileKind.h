@@ -13,6 +13,7 @@ constexpr int32_t VhFileKindSwatch = 4;
 constexpr int32_t VhFileKindFirstImage = 5;
 constexpr int32_t VhFileKindLastImage = 11;
 constexpr int32_t VhFileKindJpeg = 6;
+constexpr int32_t VhFileKindCSV = 23;
 constexpr int32_t VhFileKindMMD = 27;
 constexpr int32_t VhFileKindCxF = 28;
 constexpr int32_t VhFileKindGZIP = 30;

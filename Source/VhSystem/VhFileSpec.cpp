@@ -3,12 +3,14 @@
 #include "VhError.h"
 #include "VhSystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
 #include <strings.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -357,6 +359,24 @@ VhString VhFileSpec::GetExtensionOfKind(int32_t kind)
     for (int32_t i = 0; i < VhFileTypeFallbackRow; ++i)
         if (g_FileTypes[i].kind == kind) return VhString(g_FileTypes[i].extension);
     return VhString();
+}
+
+VhString VhFileSpec::GetPatternsOfKind(int32_t kind)
+{
+    std::vector<std::string> patterns;
+    for (int32_t i = 0; kind != 0 && i < VhFileTypeFallbackRow; ++i)
+    {
+        const FileTypeRow& row = g_FileTypes[i];
+        const std::string pattern = std::string("*.") + row.extension;
+        // Types that share an extension list it once.
+        if (row.kind == kind && *row.extension &&
+            std::find(patterns.begin(), patterns.end(), pattern) == patterns.end())
+            patterns.push_back(pattern);
+    }
+    std::string text;
+    for (const std::string& pattern : patterns)
+        text += (text.empty() ? "" : ";") + pattern;
+    return Vh(text);
 }
 
 bool VhFileSpec::IsAbsolutePath(const VhString& path)

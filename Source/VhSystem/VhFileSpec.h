@@ -82,6 +82,8 @@ public:
 
     static int32_t FindExtensionRow(const VhString& extension);
     static VhString GetExtensionOfKind(int32_t kind);
+    // The file-dialog patterns of a kind's extensions, "*.txt;*.text;...".
+    static VhString GetPatternsOfKind(int32_t kind);
     static bool IsAbsolutePath(const VhString& path);
     static VhString ToSlashes(const VhString& path);
     static VhString ToBackslashes(const VhString& path);

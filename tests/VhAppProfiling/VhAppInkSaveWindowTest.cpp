@@ -516,12 +516,15 @@ TEST_F(VhAppInkSaveWindowTest, TheTotalInkTextFromTheWindow)
         const char* after;
         const char* sliderEnabled;
     };
+    // The slider's state follows at once: a total the user may set is never shown locked.
     const InkSaveTextRow rows[] = {
-        {"profile gets the marker", "300 AutoCMY", "300 Profile", "300 Profile %UPDATE%", "?"},
-        {"auto over auto CMY is taken as it is", "300 AutoCMY", "300 Auto", "300 Auto", "?"},
+        {"profile gets the marker", "300 AutoCMY", "300 Profile", "300 Profile %UPDATE%", "1"},
+        {"auto over auto CMY is taken as it is", "300 AutoCMY", "300 Auto", "300 Auto", "0"},
         {"auto over lock becomes the profile's", "300 Lock", "300 Auto", "AutoProfile %UPDATE%",
          "0"},
-        {"a number", "300 Lock", "280 Lock", "280 Lock", "?"},
+        {"a number", "300 Lock", "280 Lock", "280 Lock", "1"},
+        {"custom after the profile's", "361 AutoProfile", "260 BalanceCMY", "260 BalanceCMY", "1"},
+        {"a number typed over a text naming no mode", "", "260 BalanceCMY", "260 BalanceCMY", "1"},
     };
     for (const InkSaveTextRow& row : rows)
     {
@@ -608,6 +611,41 @@ TEST_F(VhAppInkSaveWindowTest, TheBlackPointSummary)
         }
     }
     window->queryBlackPoint = nullptr;
+}
+
+// A total typed in "Custom" is what the summary under the slider shows once the change is
+// committed, and the slider stays the user's: the profile's own total does not come back.
+TEST_F(VhAppInkSaveWindowTest, TheSummaryFollowsATypedTotal)
+{
+    InstallProfiles();
+    Open();
+    ASSERT_GT(window->GetProfileInkTotal(), 260.0);
+    struct InkSaveTypedRow
+    {
+        const char* name;
+        const char* text;
+        int32_t total;
+    };
+    const InkSaveTypedRow rows[] = {
+        {"260 typed", "260 BalanceCMY", 260},
+        {"220 typed after it", "220 BalanceCMY", 220},
+    };
+    for (const InkSaveTypedRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        now += 10000;
+        Send(VhDeviceLinkTAC, 0, row.text);
+        EXPECT_EQ(Enabled(VhDeviceLinkTAC), "1");
+        now += 2001;
+        Send(0);
+        EXPECT_EQ(window->m_ChangeTime, 0u) << "committed";
+        const std::string summary = Last(VhICCProfilerKPoint).text;
+        std::smatch parts;
+        ASSERT_TRUE(std::regex_search(summary, parts, std::regex("~(\\d+)% TAC"))) << summary;
+        EXPECT_NEAR(std::stoi(parts[1]), row.total, 1) << summary;
+        EXPECT_EQ(Last(VhDeviceLinkTAC).text, row.text);
+        EXPECT_EQ(Enabled(VhDeviceLinkTAC), "1");
+    }
 }
 
 namespace

@@ -60,6 +60,17 @@ std::string ReprofilerSpectralText(int n)
     return text.str();
 }
 
+// A fault reaches the window in words, its code stays the model's.
+void ExpectReprofilerFault(const VhAppReprofiler& model, const std::string& text,
+                           const std::string& code)
+{
+    EXPECT_EQ(VhTestStr(model.GetFaultCode()), code);
+    EXPECT_NE(text, code);
+    EXPECT_NE(text.find(' '), std::string::npos) << text;
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '.') << text;
+}
+
 } // namespace
 
 // The dispatcher makes the model, which asks for its window; the settings come back as text and
@@ -130,11 +141,13 @@ TEST_F(VhAppReprofilerTest, MeasurementIntake)
         bool reset;
         int32_t reply;
         const char* fault;
+        // What the alert says, where it names the file's own figures.
+        const char* words = nullptr;
     };
     const std::vector<ReprofilerIntakeRow> rows = {
         {"150 Lab patches", Write("s150.txt", ReprofilerStripText(150)), false, true, 5459, ""},
         {"151 Lab patches", Write("s151.txt", ReprofilerStripText(151)), false, true, 1002,
-         "WedgeTooBig"},
+         "WedgeTooBig", "This file holds 151 patches; a media wedge has at most 150."},
         {"Lab only", Write("lab.txt", labOnly), false, true, 1002, "RefFault"},
         {"an empty file", Write("empty.txt", ""), false, true, 1002, "InputFault"},
         {"another kind", Write("strip.png", ReprofilerStripText(10)), false, true, 1002,
@@ -144,7 +157,7 @@ TEST_F(VhAppReprofilerTest, MeasurementIntake)
         {"five inks", Write("five.txt", fiveInks), false, true, 1002, "McNotAllowed"},
         {"1000 spectra", Write("sp1000.txt", ReprofilerSpectralText(1000)), false, true, 5459, ""},
         {"1001 spectra", Write("sp1001.txt", ReprofilerSpectralText(1001)), false, true, 1002,
-         "WedgeTooBig"},
+         "WedgeTooBig", "This file holds 1001 patches; a media wedge has at most 1000."},
         {"RGB in standard mode", Write("rgb.txt", rgb), false, true, 1002, "NoRgbDl"},
         // Accepted, but no RGB printer profile is installed to fit it to.
         {"RGB in profile mode", Write("rgb.txt", rgb), true, true, 1002, "ProfNotFound"},
@@ -161,7 +174,11 @@ TEST_F(VhAppReprofilerTest, MeasurementIntake)
         EXPECT_EQ(reply->target, handle);
         if (row.reply == 1002)
         {
-            EXPECT_EQ(reply->text, row.fault);
+            ExpectReprofilerFault(*model, reply->text, row.fault);
+            if (row.words)
+            {
+                EXPECT_EQ(reply->text, row.words);
+            }
             continue;
         }
         const bool rgbStrip = model->GetStrip().GetColorSpaceName() == VhString("RGB");
@@ -238,6 +255,60 @@ TEST_F(VhAppReprofilerTest, TheBestFitIsTheProfileThatPrintedTheStrip)
     Send(VhReprofilerDlName, 1);
     ASSERT_NE(Last(VhReprofilerDlName), nullptr);
     EXPECT_EQ(Last(VhReprofilerDlName)->text, "tr003_v2_to_tr003_v2_optimized.icc");
+}
+
+// A profile chosen in the list, or by "Auto", is the one the fit and the output names follow: a
+// name that is still the default of the profile before becomes the new one's (5461 before the
+// fit), a name the user typed stays.
+TEST_F(VhAppReprofilerTest, TheOutputNameFollowsTheChosenProfile)
+{
+    const std::vector<std::array<double, 4>> cmyk = ReprofilerStripCmyk(72);
+    const std::vector<std::array<double, 3>> printed =
+        ReprofilerLcmsLab(icc / "tr003_v2.icc", cmyk);
+    const fs::path strip = Write("printed.txt", ReprofilerStripText(72, &printed));
+    struct ReprofilerNameRow
+    {
+        const char* name;
+        // Typed into the name field after the load; none keeps the default.
+        const char* typed;
+        const char* chosen;
+        // "Auto" after the choice.
+        bool thenBestFit;
+        const char* output;
+        bool renamed;
+    };
+    const std::vector<ReprofilerNameRow> rows = {
+        {"another profile", nullptr, "fogra29_v2.icc", false, "fogra29_v2_optimized.icc", true},
+        {"the profile shown", nullptr, "tr003_v2.icc", false, "tr003_v2_optimized.icc", false},
+        {"a typed name", "mine.icc", "fogra29_v2.icc", false, "mine.icc", false},
+        {"the default sent again at a save", "tr003_v2_optimized.icc", "fogra29_v2.icc", false,
+         "fogra29_v2_optimized.icc", true},
+        {"Auto after another", nullptr, "fogra29_v2.icc", true, "tr003_v2_optimized.icc", true},
+    };
+    for (const ReprofilerNameRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Send(VhReprofilerReset, 1);
+        Send(VhOpen, 0, strip.string());
+        ASSERT_NE(Last(VhReprofilerBestFit), nullptr);
+        ASSERT_EQ(Last(VhReprofilerBestFit)->text, "tr003_v2.icc");
+        // As the window asks once the strip is loaded, and as the field sends what is typed.
+        Send(VhReprofilerIccName, 0, "");
+        if (row.typed) Send(VhReprofilerIccName, 0, row.typed);
+        Send(VhReprofilerFit, 0, row.chosen);
+        const VhUIRecorder::Message* fit = Last(VhReprofilerFit);
+        ASSERT_NE(fit, nullptr);
+        EXPECT_EQ(fit->text, row.chosen);
+        EXPECT_EQ(VhTestStr(model->GetProfileList().GetAt(fit->value2).GetFileName()), row.chosen);
+        const int32_t command = row.thenBestFit ? VhReprofilerBestFit : VhReprofilerFit;
+        if (row.thenBestFit) Send(VhReprofilerBestFit);
+        EXPECT_EQ(VhTestStr(model->GetOptimizedProfileFile().GetFileName()), row.output);
+        const std::vector<VhUIRecorder::Message> names = ui.WithCommand(VhReprofilerIccName);
+        ASSERT_EQ(names.size(), row.renamed ? 1u : 0u);
+        if (!row.renamed) continue;
+        EXPECT_EQ(names[0].text, VhTestStr(model->GetOptimizedProfileFile().GetPath()));
+        EXPECT_EQ(ui.messages.back().command, command) << "the name comes before the fit";
+    }
 }
 
 // The best-fit search runs for a strip of more than one patch only; a single patch (a paper
@@ -443,7 +514,7 @@ TEST_F(VhAppReprofilerTest, MeasuringThroughTheCertificationTool)
             EXPECT_TRUE(VhSystem::FileExists(model->GetStrip().GetMeasurementFile()));
         }
         else
-            EXPECT_EQ(reply->text, row.text);
+            ExpectReprofilerFault(*model, reply->text, row.text);
     }
     VhGlobalDataSetString(VhCertificationToolPathKey, "");
     unsetenv("VH_REPROFILER_TOOL");
@@ -467,7 +538,7 @@ TEST_F(VhAppReprofilerTest, PaperWhiteFromAFile)
                             "BEGIN_DATA\n1 0\nEND_DATA\n");
     Send(VhOpen, 1, deviceOnly.string());
     ASSERT_NE(Last(VhShowError), nullptr);
-    EXPECT_EQ(Last(VhShowError)->text, "MeasFault");
+    ExpectReprofilerFault(*model, Last(VhShowError)->text, "MeasFault");
     ASSERT_NE(Last(VhReprofilerPaper), nullptr);
     EXPECT_EQ(Last(VhReprofilerPaper)->text, "");
 }
@@ -999,8 +1070,7 @@ TEST_F(VhReprofilerRunTest, AReferenceMadeFromTheStripIsNotOptimised)
         else
         {
             ASSERT_NE(Last(VhShowError), nullptr);
-            EXPECT_EQ(Last(VhShowError)->text, "NoOptOpt");
-            EXPECT_EQ(VhTestStr(model->GetFaultCode()), "NoOptOpt");
+            ExpectReprofilerFault(*model, Last(VhShowError)->text, "NoOptOpt");
         }
     }
 }
@@ -1058,6 +1128,7 @@ TEST_F(VhReprofilerRunTest, ProfileModeRunAndItsStatistics)
     EXPECT_EQ(VhTestStr(model->GetProfileList().GetAt(model->GetSelectedProfile()).GetFileName()),
               "fogra29_qm.icc")
         << "the reference stays selected in the new list";
+    EXPECT_FALSE(fs::exists(link)) << "no link unless asked for";
 
     const ReprofilerDeltaStats before =
         ReprofilerCompare(ReprofilerLcmsLab(icc / "fogra29_qm.icc", cmyk), printed);
@@ -1119,6 +1190,95 @@ TEST_F(VhReprofilerRunTest, ProfileModeRunAndItsStatistics)
     const std::vector<std::array<double, 3>> paperOfReference =
         ReprofilerLcmsLab(icc / "fogra29_qm.icc", {{0, 0, 0, 0}});
     EXPECT_NEAR(reference.L, paperOfReference[0][0], 0.5);
+}
+
+// The profile-mode walk of the window: the strip loaded, "Auto" chose TR003, the user picks
+// FOGRA29 and saves with "Create Devicelink" ticked. The profile written is named after and made
+// from FOGRA29, and the link from FOGRA29 to it follows in the second half of one progress, ended
+// by one 5473; the window is told what was saved and which profile it holds. Through LittleCMS the
+// link printed as the new profile describes gives FOGRA29's colours on a 6^4 grid.
+TEST_F(VhReprofilerRunTest, AProfileModeSaveUsesTheChosenProfileAndWritesItsLink)
+{
+    Send(VhReprofilerReset, 1);
+    Send(VhOpen, 0, strip.string());
+    ASSERT_NE(Last(VhReprofilerBestFit), nullptr);
+    ASSERT_EQ(Last(VhReprofilerBestFit)->text, "tr003_v2.icc");
+    Send(VhReprofilerIccName, 0, "");
+    Send(VhReprofilerFit, 0, "fogra29_qm.icc");
+    const fs::path reference = icc / "fogra29_qm.icc";
+    optimized = VhTestStr(model->GetOptimizedProfileFile().GetPath());
+    ASSERT_EQ(optimized.filename(), "fogra29_qm_optimized.icc");
+    link = optimized.parent_path() / "fogra29_qm_to_fogra29_qm_optimized.icc";
+    fs::remove(optimized);
+    fs::remove(link);
+    ReprofilerRecordingEngine engine;
+    engine.fakeRun = false;
+    ASSERT_EQ(Save(1, std::string("Mode = Printer\nCreateDeviceLink = true\n") + kSmallTables), 0);
+
+    EXPECT_EQ(engine.runs, 2);
+    EXPECT_EQ(VhTestStr(model->GetDeviceLinkFile().GetPath()), link.string());
+    ASSERT_FALSE(engine.options.empty());
+    EXPECT_EQ(engine.options.front(), "import fogra29_qm.icc");
+    const auto set = [&](const std::string& option)
+    { return std::count(engine.options.begin(), engine.options.end(), option); };
+    EXPECT_EQ(set("RefProfile=" + reference.string()), 1);
+    EXPECT_EQ(set("import fogra29_qm_optimized.icc"), 1);
+    EXPECT_EQ(set("SrcProfile=" + reference.string()), 1);
+    EXPECT_EQ(set("DstProfile=" + optimized.string()), 1);
+    EXPECT_EQ(engine.Option("CreateDeviceLink"), "-") << "the window's choice is no engine option";
+    EXPECT_EQ(engine.openReferences, 0);
+
+    EXPECT_EQ(ui.WithCommand(VhReprofilerEnd).size(), 1u);
+    EXPECT_EQ(Last(VhDeviceLinkSave), nullptr);
+    const std::vector<int32_t> progress = ProgressBefore(VhReprofilerEnd);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end())) << "the bar never runs back";
+    EXPECT_GT(progress.back(), 500);
+    const VhUIRecorder::Message* saved = Last(VhInformationMessage);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->text, "Saved: fogra29_qm_optimized.icc, " + link.filename().string() + " (" +
+                               VhTestStr(model->GetDeviceLinkFile().GetDirectory()) + ")");
+    EXPECT_EQ(link.parent_path(), optimized.parent_path());
+    ASSERT_FALSE(ui.messages.empty());
+    const VhUIRecorder::Message& held = ui.messages.back();
+    EXPECT_EQ(held.command, VhReprofilerFit);
+    EXPECT_EQ(held.text, "fogra29_qm.icc");
+    EXPECT_EQ(VhTestStr(model->GetProfileList().GetAt(held.value2).GetPath()), reference.string());
+
+    ASSERT_TRUE(fs::exists(optimized));
+    ASSERT_TRUE(fs::exists(link));
+    cmsHPROFILE opened = cmsOpenProfileFromFile(link.c_str(), "r");
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(cmsGetDeviceClass(opened), cmsSigLinkClass);
+    EXPECT_EQ(cmsGetColorSpace(opened), cmsSigCmykData);
+    EXPECT_EQ(cmsGetPCS(opened), cmsSigCmykData);
+    cmsCloseProfile(opened);
+
+    std::vector<std::array<double, 4>> grid;
+    for (int c = 0; c < 6; ++c)
+        for (int m = 0; m < 6; ++m)
+            for (int y = 0; y < 6; ++y)
+                for (int k = 0; k < 6; ++k)
+                    grid.push_back({20.0 * c, 20.0 * m, 20.0 * y, 20.0 * k});
+    const std::vector<std::array<double, 3>> wanted = ReprofilerLcmsLab(reference, grid);
+    const std::vector<std::array<double, 3>> printedThroughLink =
+        ReprofilerLcmsLab(optimized, ReprofilerLcmsApply<4>(link, grid));
+    std::vector<double> differences;
+    for (size_t i = 0; i < grid.size(); ++i)
+    {
+        const cmsCIELab a{wanted[i][0], wanted[i][1], wanted[i][2]};
+        const cmsCIELab b{printedThroughLink[i][0], printedThroughLink[i][1],
+                          printedThroughLink[i][2]};
+        differences.push_back(cmsCIE2000DeltaE(&a, &b, 1, 1, 1));
+    }
+    std::sort(differences.begin(), differences.end());
+    const double median = differences[differences.size() / 2];
+    const double p90 = differences[differences.size() * 9 / 10];
+    std::printf("link through the new profile against FOGRA29: DeltaE2000 median %.2f, p90 %.2f, "
+                "max %.2f\n",
+                median, p90, differences.back());
+    EXPECT_LT(median, 2.0);
+    EXPECT_LT(p90, 3.0);
 }
 
 // A standard-mode save: the printer run answers 4238 over the first half of the progress, the

@@ -90,21 +90,30 @@ inline std::vector<std::array<double, 4>> ReprofilerStripCmyk(int n)
     return cmyk;
 }
 
-// LittleCMS's absolute colorimetric Lab of CMYK values through a profile.
-inline std::vector<std::array<double, 3>>
-ReprofilerLcmsLab(const fs::path& profile, const std::vector<std::array<double, 4>>& cmyk)
+// LittleCMS's colours of CMYK values through a profile, to Lab (absolute colorimetric) or, for a
+// CMYK device link, to CMYK.
+template <size_t Channels>
+std::vector<std::array<double, Channels>>
+ReprofilerLcmsApply(const fs::path& profile, const std::vector<std::array<double, 4>>& cmyk)
 {
     cmsHPROFILE p = cmsOpenProfileFromFile(profile.c_str(), "r");
-    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-    cmsHTRANSFORM t = cmsCreateTransform(p, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL,
-                                         INTENT_ABSOLUTE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
-    std::vector<std::array<double, 3>> out(cmyk.size());
+    cmsHPROFILE lab = Channels == 3 ? cmsCreateLab4Profile(nullptr) : nullptr;
+    cmsHTRANSFORM t = cmsCreateTransform(
+        p, TYPE_CMYK_DBL, lab, Channels == 3 ? TYPE_Lab_DBL : TYPE_CMYK_DBL,
+        Channels == 3 ? INTENT_ABSOLUTE_COLORIMETRIC : INTENT_PERCEPTUAL, cmsFLAGS_NOOPTIMIZE);
+    std::vector<std::array<double, Channels>> out(cmyk.size());
     for (size_t i = 0; i < cmyk.size(); ++i)
         cmsDoTransform(t, cmyk[i].data(), out[i].data(), 1);
     cmsDeleteTransform(t);
-    cmsCloseProfile(lab);
+    if (lab) cmsCloseProfile(lab);
     cmsCloseProfile(p);
     return out;
+}
+
+inline std::vector<std::array<double, 3>>
+ReprofilerLcmsLab(const fs::path& profile, const std::vector<std::array<double, 4>>& cmyk)
+{
+    return ReprofilerLcmsApply<3>(profile, cmyk);
 }
 
 class VhAppReprofilerTest : public ::testing::Test

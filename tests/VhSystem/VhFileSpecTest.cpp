@@ -260,6 +260,13 @@ TEST(VhFileSpecTest, TableLookUps)
     EXPECT_STREQ(VhFileSpec::GetExtensionOfKind(20).CStr(), "jpf");
     EXPECT_STREQ(VhFileSpec::GetExtensionOfKind(0).CStr(), "");
     EXPECT_STREQ(VhFileSpec::GetExtensionOfKind(99).CStr(), "");
+    // Patterns for a file dialog: every extension of the kind once, JPEG's two types included.
+    EXPECT_STREQ(VhFileSpec::GetPatternsOfKind(1).CStr(),
+                 "*.txt;*.text;*.cie;*.ref;*.it8;*.iso;*.ti3");
+    EXPECT_STREQ(VhFileSpec::GetPatternsOfKind(6).CStr(), "*.jpg;*.jpeg");
+    EXPECT_STREQ(VhFileSpec::GetPatternsOfKind(23).CStr(), "*.csv");
+    EXPECT_STREQ(VhFileSpec::GetPatternsOfKind(13).CStr(), "") << "a kind without extension";
+    EXPECT_STREQ(VhFileSpec::GetPatternsOfKind(0).CStr(), "");
     EXPECT_EQ(VhFourCC("TEXT"), 0x54455854u);
 
     struct Row

@@ -415,6 +415,9 @@ private:
     int m_DeviceLinkUpdates = 0;
     // The ink-saving model's custom exceptions, as it last sent them or the dialog left them.
     VhString m_CustomExceptions;
+    // The ink-saving total of the mode "Custom", as last typed, moved or sent by the model; 0
+    // before there is one. Choosing "Custom" again brings it back.
+    int32_t m_InkCustomTotal = 0;
     // The end of the batch status line last shown on the information line.
     VhString m_BatchOutcome;
     // The number fields typed into since their last commit.

@@ -67,6 +67,13 @@ const InkSaveOption kInkSaveOptions[] = {{10357, 0}, {10359, 1}, {kInkPreserveSe
 
 // The ink limit's mode words, in the order they are looked for; the position is the mode.
 const char* const kInkLimitWords[] = {"Auto", "BalanceCMY", "Profile"};
+// The mode items: the total follows the profile, is the user's, or is capped by the profile.
+enum InkLimitMode
+{
+    kInkLimitAuto,
+    kInkLimitCustom,
+    kInkLimitProfile
+};
 const double kInkLimitMax = 400.0;
 // At this limit and above the secondaries cannot be preserved.
 const double kInkLimitPreserveSecondaries = 200.0;
@@ -205,6 +212,7 @@ void VhwxPelto3Dlg::ShowInkLimit(const VhString& text)
     if (std::isnan(value)) value = 0.0;
     value = std::clamp(value, 0.0, kInkLimitMax);
     VhwxControlProxy(this, kInkLimitMode).SetValue(mode);
+    if (mode == kInkLimitCustom) m_InkCustomTotal = int32_t(value);
     VhwxControlProxy(this, kInkLimitSlider).ChangeValue(int32_t(value));
     VhwxControlProxy(this, kInkLimitField).ChangeValue(int32_t(value));
     VhwxControlProxy(this, kInkPreserveSecondaries).Enable(value < kInkLimitPreserveSecondaries);
@@ -319,15 +327,27 @@ void VhwxPelto3Dlg::OnInkSaveCommand(wxCommandEvent& event)
 
 void VhwxPelto3Dlg::SendInkLimit(int changed)
 {
-    const int32_t mode = VhwxControlProxy(this, kInkLimitMode).GetValue();
-    const int32_t value =
+    VhwxControlProxy modes(this, kInkLimitMode);
+    int32_t mode = modes.GetValue();
+    int32_t value =
         VhwxControlProxy(this, changed == kInkLimitField ? kInkLimitField : kInkLimitSlider)
             .GetValue();
+    if (changed != kInkLimitMode && mode == kInkLimitAuto)
+    {
+        // "Auto" takes the profile's total: a total typed or moved to is the user's own.
+        mode = kInkLimitCustom;
+        modes.SetValue(mode);
+    }
+    else if (changed == kInkLimitMode && mode == kInkLimitCustom && m_InkCustomTotal > 0)
+        value = m_InkCustomTotal;
+    if (mode == kInkLimitCustom) m_InkCustomTotal = value;
     // The slider and the field show one value; the field's number counts once typed.
-    VhwxControlProxy(this, changed == kInkLimitSlider ? kInkLimitField : kInkLimitSlider)
-        .ChangeValue(value);
+    for (const int id : {kInkLimitSlider, kInkLimitField})
+        if (id != changed) VhwxControlProxy(this, id).ChangeValue(value);
     // The model reads "BalanceCMY" for the item labelled "Custom".
-    const char* word = mode == 0 ? " Auto" : mode == 1 ? " BalanceCMY" : " Profile";
+    const char* word = mode == kInkLimitAuto     ? " Auto"
+                       : mode == kInkLimitCustom ? " BalanceCMY"
+                                                 : " Profile";
     SendToApp(VhCommMessage(VhDeviceLinkTAC, m_ModelHandles[kInkSaveGroup], 0,
                             VhString::Format("%d", int(value)) + word, 0));
 }

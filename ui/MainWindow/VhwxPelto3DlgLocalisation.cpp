@@ -435,6 +435,13 @@ void VhwxPelto3Dlg::TranslateControls()
     page(14).Item(10568, 0, "Auto", "Auto");
     page(14).Item(10568, 1, "Man", "Manual");
     page(14).Item(10568, 2, "DigitalPrint", "DigitalPrint");
+    const PageTexts reprofilerSave = page(15);
+    ProfileSizes(reprofilerSave, 10579);
+    // No message of the model chooses them: the first items until the user picks others.
+    for (const int id : {10577, 10579})
+        if (reprofilerSave.Control(id).GetValue() < 0) reprofilerSave.Control(id).SetValue(0);
+    // The re-optimiser's report is not offered by this edition.
+    reprofilerSave.Show(10580, false);
 
     const PageTexts inkProfiles = page(10);
     inkProfiles.Label(10363, "PVProfileCaption");

@@ -27,7 +27,8 @@ enum NextTest
     kDeviceLinkProfilesChosen,
     kLinkEntries,
     kMeasurementEntries,
-    kInkSaveProfileChosen
+    kInkSaveProfileChosen,
+    kReprofilerEntries
 };
 
 struct PageRow
@@ -56,9 +57,10 @@ const PageRow kPages[VhwxPelto3Dlg::kLastPage + 1] = {
     {4280, "NextButton", kInkSaveProfileChosen, &gInkSavingLineColor, "Parvane.png", true},
     {0, "NextButton", kInkSaveProfileChosen, &gInkSavingLineColor, "Parvane.png", true},
     {0, "DLSaveButton", kInkSaveProfileChosen, &gInkSavingLineColor, "Parvane.png", true},
-    {5450, nullptr, kNoTest, &gOtherLineColor, "", true},
-    {0, nullptr, kNoTest, &gOtherLineColor, "", true},
-    {0, nullptr, kNoTest, &gOtherLineColor, "", true},
+    {5450, "NextButton", kReprofilerEntries, &gOtherLineColor, "", true},
+    {0, "NextButton", kReprofilerEntries, &gOtherLineColor, "", true},
+    // The last page's button saves, and says so.
+    {0, "ICCSaveButton", kReprofilerEntries, &gOtherLineColor, "", true},
     {0, "NextButton", kNoTest, &gCMLineColor, "ColorMatch.png", false},
     {0, "NextButton", kNoTest, &gBatchLineColor, "Batch.png", false},
     {0, "NextButton", kNoTest, &gPMLineColor, "ProfileMgr.png", false},
@@ -153,6 +155,8 @@ int VhwxPelto3Dlg::ShowPage(int page)
         // Every task page lists profiles, and some may have been written since it was last shown.
         RefreshProfileLists();
     }
+    else if (page >= 13 && page <= 15)
+        SetBackAndNext(page);
     else if (page == 0)
         ShowInfo(VhString(), 0);
     else if (page >= 16)
@@ -198,6 +202,9 @@ void VhwxPelto3Dlg::SetBackAndNext(int page)
         break;
     case kInkSaveProfileChosen:
         nextEnabled = HasChosenItem(10364);
+        break;
+    case kReprofilerEntries:
+        nextEnabled = HasEntries(10546);
         break;
     case kNoTest:
         break;

@@ -2,6 +2,7 @@
 
 #include "VhCommandNames.h"
 #include "VhDataBase.h"
+#include "VhFileKind.h"
 #include "VhFileSpec.h"
 #include "VhLanguage.h"
 #include "VhwxBook.h"
@@ -29,6 +30,8 @@ const int kReprofilerOption = 10568;
 const int kReprofilerTac = 10570;
 const int kReprofilerMaxK = 10572;
 const int kReprofilerName = 10575;
+const int kReprofilerFitText = 10551;
+const int kReprofilerLink = 10581;
 
 // The option choice's items.
 enum ReprofilerOption
@@ -72,6 +75,13 @@ void VhwxPelto3Dlg::HandleReprofilerMessage(const VhCommMessage& message)
     case VhReprofilerData:
         UpdateComparisonGrid(kReprofilerGrid, kReprofilerFitBox, kReprofilerReferenceBox,
                              kGridColours, message);
+        // A strip the model refused or reset leaves nothing to fit or to save.
+        if (!HasEntries(kReprofilerGrid))
+        {
+            control(kReprofilerFitText).SetLocalizedText(VhString(), VhString());
+            control(kReprofilerSource).SetLocalizedText(VhString(), VhString());
+            control(kNextButton).Enable(false);
+        }
         break;
     case VhReprofilerRefData:
         UpdateComparisonGrid(kReprofilerGrid, kReprofilerFitBox, kReprofilerReferenceBox,
@@ -96,9 +106,17 @@ void VhwxPelto3Dlg::HandleReprofilerMessage(const VhCommMessage& message)
         break;
     case VhReprofilerFit:
     case VhReprofilerBestFit:
-        control(10551).SetLocalizedText(VhString::Format("%d%%", int(value1)), VhString());
+    {
+        // The list shows the profile whose figure this is, the one a save starts from.
+        VhwxControlProxy profiles = control(kReprofilerProfiles);
+        const int32_t selected = message.GetValue2();
+        if (selected >= 0 && selected < profiles.GetCount()) profiles.SetValue(selected);
+        control(kReprofilerFitText).SetLocalizedText(VhString::Format("%d%%", int(value1)),
+                                                     VhString());
+        control(kReprofilerFitText).Layout(0);
         control(kNextButton).Enable(HasEntries(kReprofilerGrid));
         break;
+    }
     case VhReprofilerTac:
         // A black point set by hand keeps the user's limits.
         if (control(kReprofilerOption).GetValue() != kReprofilerAuto) break;
@@ -205,14 +223,20 @@ void VhwxPelto3Dlg::SaveReprofiled()
     settings.SetString("MaxK", VhString::Format("%d", int(control(kReprofilerMaxK).GetValue())));
     settings.SetString("BrightenerCorrection", ReprofilerBool(control(10562).GetBool()));
     settings.SetString("MeasCorrection", ReprofilerBool(control(10563).GetBool()));
+    settings.SetString("CreateDeviceLink", ReprofilerBool(control(kReprofilerLink).GetBool()));
     SendToReprofiler(VhReprofilerSave, 1, settings.ToText());
 }
 
 void VhwxPelto3Dlg::LoadReprofilerMeasurement()
 {
-    const VhString description =
-        VhTranslateText("FileSelect", "Select a file") + "\t\t" +
-        VhTranslateText("MeasWcCap", "Text files (*.txt)|*.txt|CSV files (*.csv)|*.csv");
+    // The kinds the strip is read from: text measurement files and CSV.
+    const VhString text = VhFileSpec::GetPatternsOfKind(VhFileKindText);
+    const VhString csv = VhFileSpec::GetPatternsOfKind(VhFileKindCSV);
+    const VhString filters = "Measurement files (" + text + ";" + csv + ")|" + text + ";" + csv +
+                             "|Text files (" + text + ")|" + text + "|CSV files (" + csv + ")|" +
+                             csv;
+    const VhString description = VhTranslateText("FileSelect", "Select a file") + "\t\t" +
+                                 VhTranslateText("MeasWcCap", filters);
     const std::unique_ptr<wxFileDialog> dialog(VhCreateFileDialog(this, description, wxFD_OPEN));
     const VhString path = ChosenPath(*dialog);
     if (!path.IsEmpty()) SendToReprofiler(VhOpen, 0, VhFileSpec(path).GetPath());

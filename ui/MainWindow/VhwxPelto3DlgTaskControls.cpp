@@ -26,6 +26,8 @@ const int32_t kProfilerOption = 4146;
 const int32_t kSelect = 0;
 const int32_t kDelete = 2;
 const int32_t kRename = 3;
+// The heading the models list their predefined configurations under.
+const char* const kPredefinedHeading = "--[ PREDEFINED ]----";
 
 struct ViewOptionRow
 {
@@ -45,6 +47,15 @@ const ViewOptionRow kViewOptionRows[] = {
     {10544, 10546, true, "PrefsViewOptions/RPFitWidthCheck", false},
     {10545, 10546, false, "PrefsViewOptions/RPShowReferenceCheck", false},
 };
+
+// The item stands under the heading of the predefined configurations.
+bool IsPredefinedConfiguration(const VhwxControlProxy& list, int32_t index)
+{
+    const VhString predefined = VhTranslateText(kPredefinedHeading, kPredefinedHeading);
+    for (int32_t i = index - 1; i >= 0 && i < list.GetCount(); --i)
+        if (list.GetItemData(i) < 0) return list.GetItemText(i) == predefined;
+    return false;
+}
 
 } // namespace
 
@@ -73,6 +84,17 @@ void VhwxPelto3Dlg::DeleteConfiguration(int choice, int32_t command, int32_t tar
     VhwxControlProxy list(this, choice);
     const int32_t index = list.GetValue();
     const int32_t number = list.GetSelectionData();
+    // A configuration of the user's goes only when the user agrees; the model itself refuses to
+    // delete a predefined one.
+    if (number >= 0 && !IsPredefinedConfiguration(list, index))
+    {
+        const VhString question =
+            VhTranslateText("DeleteSettingQuestion", "Do you really want to delete this setting?") +
+            "\n\n\"" + list.GetItemText(index) + "\"";
+        if (!VhwxApp::GetInstance()->ShowMessageBox(this, question, VhAskYesNoDefaultNo,
+                                                    wxDefaultPosition, false))
+            return;
+    }
     if (number >= 0) SendToApp(VhCommMessage(command, target, number, VhString(), kDelete));
     // The nearest configuration above takes the place of the one deleted.
     const int32_t count = list.GetCount();

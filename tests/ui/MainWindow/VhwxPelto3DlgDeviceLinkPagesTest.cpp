@@ -616,6 +616,8 @@ struct EventRow
     ControlInput input;
     std::vector<std::string> sent;
     std::vector<ControlState> states = {};
+    // The answer to the question the event asks; 0 when it asks none.
+    int answer = 0;
 };
 
 TEST_F(VhwxPelto3DlgDeviceLinkEventsTest, ControlEventsSendTheirMessages)
@@ -664,7 +666,9 @@ TEST_F(VhwxPelto3DlgDeviceLinkEventsTest, ControlEventsSendTheirMessages)
          {{10387, 1}},
          10389,
          0,
-         {m(4249, 7, "", 2), m(4249, 3, "", 0)}},
+         {m(4249, 7, "", 2), m(4249, 3, "", 0)},
+         {},
+         wxID_YES},
         {"profile name", 3, {}, {}, 10286, "My link", {m(4254, 0, "My link")}},
         {"profile format", 3, {}, {}, 10288, 1, {m(4252, 4)}},
         {"profile size Medium", 3, {}, {}, 10290, 2, {m(4235, 0)}},
@@ -890,9 +894,12 @@ TEST_F(VhwxPelto3DlgDeviceLinkEventsTest, ControlEventsSendTheirMessages)
         Deliver(row.setup);
         for (const auto& [id, value] : row.preset)
             VhwxControlProxy(frame, id).SetValue(value);
+        VhwxDialogScript script;
+        if (row.answer != 0) script.ThenReturn(row.answer);
         const size_t mark = Sent().size();
         Change(frame, row.id, row.input);
         EXPECT_EQ(SentSince(mark), row.sent);
+        EXPECT_EQ(script.GetShown().size(), row.answer != 0 ? 1u : 0u);
         ExpectStates(frame, row.states);
         Close(frame);
     }

@@ -47,6 +47,8 @@ struct PageEventRow
     ControlInput input;
     std::vector<std::string> sent;
     std::vector<ControlState> states = {};
+    // The answer to the question the event asks; 0 when it asks none.
+    int answer = 0;
 };
 
 // The real ink-saving handlers, with a hook that runs inside each delivery of the model's messages.
@@ -189,9 +191,12 @@ protected:
             Deliver(group.model, row.setup);
             for (const auto& [id, value] : row.preset)
                 VhwxControlProxy(frame, id).SetValue(value);
+            VhwxDialogScript script;
+            if (row.answer != 0) script.ThenReturn(row.answer);
             const size_t mark = Sent().size();
             Change(frame, row.id, row.input);
             EXPECT_EQ(SentSince(mark), row.sent);
+            EXPECT_EQ(script.GetShown().size(), row.answer != 0 ? 1u : 0u);
             ExpectStates(frame, row.states);
             Close(frame);
         }
@@ -609,7 +614,9 @@ TEST_F(VhwxPelto3DlgInkSaveEventsTest, InkSavingEventsSendTheirMessages)
          {{10337, 1}},
          10339,
          0,
-         {m(4249, 7, "", 2), m(4249, 3, "", 0)}},
+         {m(4249, 7, "", 2), m(4249, 3, "", 0)},
+         {},
+         wxID_YES},
         {"shared configuration", 11, {}, {}, 10340, 1, {m(4261, 1)}},
         {"method", 11, {}, {}, 10341, 2, {m(4281, 2)}},
         {"ink-limit mode Custom sends BalanceCMY",
@@ -619,14 +626,22 @@ TEST_F(VhwxPelto3DlgInkSaveEventsTest, InkSavingEventsSendTheirMessages)
          10343,
          1,
          {m(4250, 0, "250 BalanceCMY")}},
-        {"ink-limit slider",
+        {"the slider moved under Auto makes the total the user's",
          11,
          {},
          {{10343, 0}},
          10345,
          320,
-         {m(4250, 0, "320 Auto")},
-         {{10346, kStateText, 0, "320"}}},
+         {m(4250, 0, "320 BalanceCMY")},
+         {{10346, kStateText, 0, "320"}, {10343, kStateValue, 1}}},
+        {"a total typed under Auto is kept",
+         11,
+         {},
+         {{10343, 0}, {10345, 395}},
+         10346,
+         "260",
+         {m(4250, 0, "260 BalanceCMY")},
+         {{10345, kStateValue, 260}, {10343, kStateValue, 1}}},
         {"a typed field moves the slider",
          11,
          {},
@@ -693,6 +708,32 @@ TEST_F(VhwxPelto3DlgInkSaveMessagesTest, InkLimitEventsDuringADeliverySendNothin
         EXPECT_EQ(SentSince(mark), std::vector<std::string>{});
         Close(frame);
     }
+}
+
+// A total the user typed in "Custom" comes back when "Custom" is chosen again after "Auto" or
+// "Profile" showed the profile's; one the model sends for "Custom" (a preset's) counts the same.
+TEST_F(VhwxPelto3DlgInkSaveEventsTest, TheCustomTotalSurvivesAModeChange)
+{
+    VhwxPelto3Dlg* frame = MakeFrame(kInkSaveGroupInfo, 11);
+    const auto m = [](const char* text)
+    { return Describe(4250, kInkSaveModel, 0, 0, text); };
+    VhwxControlProxy(frame, 10343).SetValue(1);
+    size_t mark = Sent().size();
+    Change(frame, 10346, "260");
+    // The model answers "Auto" with the profile's total, as it does once the change is committed.
+    Change(frame, 10343, int32_t(0));
+    Deliver(kInkSaveModel, {{4250, 0, "395 AutoProfile", 0}});
+    EXPECT_EQ(std::string(VhwxControlProxy(frame, 10346).GetText().CStr()), "395");
+    Change(frame, 10343, int32_t(1));
+    EXPECT_EQ(SentSince(mark), (std::vector<std::string>{m("260 BalanceCMY"), m("260 Auto"),
+                                                         m("260 BalanceCMY")}));
+    EXPECT_EQ(VhwxControlProxy(frame, 10345).GetValue(), 260);
+    EXPECT_EQ(std::string(VhwxControlProxy(frame, 10346).GetText().CStr()), "260");
+
+    Deliver(kInkSaveModel, {{4250, 0, "280 BalanceCMY", 0}, {4250, 0, "300 Profile", 0}});
+    mark = Sent().size();
+    Change(frame, 10343, int32_t(1));
+    EXPECT_EQ(SentSince(mark), std::vector<std::string>{m("280 BalanceCMY")});
 }
 
 TEST_F(VhwxPelto3DlgInkSaveEventsTest, InkSavingNextWalksThePagesAndSaves)
@@ -895,6 +936,25 @@ TEST_F(VhwxPelto3DlgReprofilerPagesTest, ReprofilingMessagesSetTheControls)
         {"best fit with both colour sets",
          {{5457, 2, colours.CStr(), 0}, {5458, 1, colours.CStr(), 0}, {5477, 87, "", 0}},
          {{10551, kStateText, 0, "87%"}, {10207, kStateEnabled, 1}}},
+        {"the list shows the profile whose figure it is",
+         {{5460, 0, "", 0},
+          {5460, 0, "A.icc", 0},
+          {5460, 1, "B.icc", 0},
+          {5457, 2, colours.CStr(), 0},
+          {5458, 1, colours.CStr(), 0},
+          {5477, 98, "B.icc", 1}},
+         {{10548, kStateValue, 1}, {10551, kStateText, 0, "98%"}}},
+        {"a fit naming no listed profile leaves the list",
+         {{5460, 0, "", 0}, {5460, 0, "A.icc", 0}, {5463, 80, "", 3}},
+         {{10548, kStateValue, 0}, {10551, kStateText, 0, "80%"}}},
+        {"a strip refused leaves nothing to fit or save",
+         {{5459, 0, "Press \"Fogra 39\" CMYK", 0},
+          {5457, 2, colours.CStr(), 0},
+          {5458, 1, colours.CStr(), 0},
+          {5477, 87, "", 0},
+          {5457, 0, "", 0}},
+         {{10551, kStateText, 0, ""}, {10543, kStateText, 0, ""}, {10207, kStateEnabled, 0}},
+         {iccName}},
         {"limits with the black point on Auto",
          {{5464, 0, "320 90", 0}},
          {{10570, kStateValue, 320}, {10572, kStateValue, 90}},
@@ -1003,7 +1063,7 @@ TEST_F(VhwxPelto3DlgReprofilerPagesTest, ReprofilingSaveSendsTheNameThenTheSetti
         const char* name;
         const char* field;
         int format, size, option, tac, maxK;
-        bool brightener, correction;
+        bool brightener, correction, link;
         const char* sentName;
         std::vector<std::pair<const char*, const char*>> settings;
     };
@@ -1017,6 +1077,7 @@ TEST_F(VhwxPelto3DlgReprofilerPagesTest, ReprofilingSaveSendsTheNameThenTheSetti
          80,
          false,
          true,
+         false,
          "Untitled.icc",
          {{"Mode", "Printer"},
           {"ProfileFormat", "0"},
@@ -1025,7 +1086,8 @@ TEST_F(VhwxPelto3DlgReprofilerPagesTest, ReprofilingSaveSendsTheNameThenTheSetti
           {"TAC", "300"},
           {"MaxK", "80"},
           {"BrightenerCorrection", "false"},
-          {"MeasCorrection", "true"}}},
+          {"MeasCorrection", "true"},
+          {"CreateDeviceLink", "false"}}},
         {"DigitalPrint with its own name",
          "Press new.icc",
          1,
@@ -1035,6 +1097,7 @@ TEST_F(VhwxPelto3DlgReprofilerPagesTest, ReprofilingSaveSendsTheNameThenTheSetti
          0,
          true,
          false,
+         false,
          "Press new.icc",
          {{"Mode", "Printer"},
           {"ProfileFormat", "1"},
@@ -1043,8 +1106,9 @@ TEST_F(VhwxPelto3DlgReprofilerPagesTest, ReprofilingSaveSendsTheNameThenTheSetti
           {"TAC", "400"},
           {"MaxK", "0"},
           {"BrightenerCorrection", "true"},
-          {"MeasCorrection", "false"}}},
-        {"Manual",
+          {"MeasCorrection", "false"},
+          {"CreateDeviceLink", "false"}}},
+        {"Manual with the device link",
          "A.icc",
          0,
          0,
@@ -1053,6 +1117,7 @@ TEST_F(VhwxPelto3DlgReprofilerPagesTest, ReprofilingSaveSendsTheNameThenTheSetti
          100,
          false,
          false,
+         true,
          "A.icc",
          {{"Mode", "Printer"},
           {"ProfileFormat", "0"},
@@ -1061,22 +1126,19 @@ TEST_F(VhwxPelto3DlgReprofilerPagesTest, ReprofilingSaveSendsTheNameThenTheSetti
           {"TAC", "200"},
           {"MaxK", "100"},
           {"BrightenerCorrection", "false"},
-          {"MeasCorrection", "false"}}},
+          {"MeasCorrection", "false"},
+          {"CreateDeviceLink", "true"}}},
     };
     for (const ReprofileSaveRow& row : rows)
     {
         SCOPED_TRACE(row.name);
         VhwxPelto3Dlg* frame = MakeFrame(kReprofileGroup, 15);
-        // The localisation leaves the page's size list empty.
-        auto* sizes = dynamic_cast<wxChoice*>(Find(frame, 10579));
-        ASSERT_NE(sizes, nullptr);
-        for (const char* size : {"Auto", "Small", "Medium", "Large", "Very Large"})
-            sizes->Append(size);
         VhwxControlProxy(frame, 10575).ChangeLocalizedText(row.field, VhString());
         for (const auto& [id, value] :
              {std::pair{10577, row.format}, std::pair{10579, row.size}, std::pair{10568, row.option},
               std::pair{10570, row.tac}, std::pair{10572, row.maxK},
-              std::pair{10562, int(row.brightener)}, std::pair{10563, int(row.correction)}})
+              std::pair{10562, int(row.brightener)}, std::pair{10563, int(row.correction)},
+              std::pair{10581, int(row.link)}})
             VhwxControlProxy(frame, id).SetValue(value);
         const size_t mark = Sent().size();
         Change(frame, 10207, int32_t(0));
@@ -1106,6 +1168,23 @@ TEST_F(VhwxPelto3DlgReprofilerPagesTest, ReprofilingSaveSendsTheNameThenTheSetti
     }
 }
 
+// The save page offers what the save sends: the five sizes, the format and size chosen before
+// the user picks, and the device link; the report this edition does not write is not offered.
+// The start page shows no figure before a strip is fitted.
+TEST_F(VhwxPelto3DlgReprofilerPagesTest, TheSavePageOffersWhatTheSaveSends)
+{
+    VhwxPelto3Dlg* frame = MakeFrame(kReprofileGroup, 13);
+    EXPECT_EQ(std::string(VhwxControlProxy(frame, 10551).GetText().CStr()), "");
+    frame->ShowPage(15);
+    EXPECT_EQ(VhwxControlProxy(frame, 10579).GetCount(), 5);
+    EXPECT_EQ(VhwxControlProxy(frame, 10577).GetCount(), 2);
+    EXPECT_EQ(VhwxControlProxy(frame, 10577).GetValue(), 0);
+    EXPECT_EQ(VhwxControlProxy(frame, 10579).GetValue(), 0);
+    EXPECT_FALSE(Find(frame, 10580)->IsShown());
+    EXPECT_TRUE(Find(frame, 10581)->IsShown());
+    PageScreenshot(frame, "Pelto3-page15.png");
+}
+
 TEST_F(VhwxPelto3DlgReprofilerPagesTest, TheLoadButtonSendsTheChosenPathAndACancelNothing)
 {
     VhwxPelto3Dlg* frame = MakeFrame(kReprofileGroup, 13);
@@ -1122,6 +1201,10 @@ TEST_F(VhwxPelto3DlgReprofilerPagesTest, TheLoadButtonSendsTheChosenPathAndACanc
     ASSERT_EQ(script.GetShown().size(), 2u);
     EXPECT_EQ(script.GetShown()[0].type, "file");
     EXPECT_EQ(VhwxUtf8(script.GetShown()[0].message), "Select a file");
+    // Every kind the strip is read from.
+    const std::string text = "*.txt;*.text;*.cie;*.ref;*.it8;*.iso;*.ti3";
     EXPECT_EQ(choice.wildcards,
-              std::vector<std::string>{"Text files (*.txt)|*.txt|CSV files (*.csv)|*.csv"});
+              std::vector<std::string>{"Measurement files (" + text + ";*.csv)|" + text +
+                                       ";*.csv|Text files (" + text + ")|" + text +
+                                       "|CSV files (*.csv)|*.csv"});
 }

@@ -684,6 +684,8 @@ struct CommandRow
     int control;
     std::vector<std::string> sent;
     std::vector<PrinterPagesState> after;
+    // The answer to the question the event asks; 0 when it asks none.
+    int answer = 0;
 };
 
 const std::vector<CommandRow>& CommandRows()
@@ -859,7 +861,13 @@ const std::vector<CommandRow>& CommandRows()
          10207,
          {P(4146, 4, "CMYK"), P(4137, 0, "Druck", 27)},
          {}},
-        {"delete a configuration", 7, {}, 10280, {P(4142, 5, "", 2), P(4142, 3, "", 0)}, {}},
+        {"delete a configuration",
+         7,
+         {},
+         10280,
+         {P(4142, 5, "", 2), P(4142, 3, "", 0)},
+         {},
+         wxID_YES},
         {"select a configuration", 8, {{10321, 2}}, 10321, {P(4142, 5)}, {}},
         {"select a separator", 6, {{10264, 1}}, 10264, {P(4142, 5)}, {}},
         {"an id of no printer control", 7, {}, 10230, {}, {}},
@@ -891,6 +899,8 @@ TEST_F(VhwxPelto3DlgPrinterEventsTest, ControlEventsSendExactlyTheirMessages)
         }
         for (const Setting& setting : row.before)
             Set(frame, setting);
+        VhwxDialogScript script;
+        if (row.answer != 0) script.ThenReturn(row.answer);
         const size_t mark = Sent().size();
         Fire(frame, row.control);
         std::vector<std::string> sent = SentSince(mark);
@@ -898,6 +908,7 @@ TEST_F(VhwxPelto3DlgPrinterEventsTest, ControlEventsSendExactlyTheirMessages)
         std::erase_if(sent, [](const std::string& text)
                       { return text.rfind("12196 ", 0) == 0 || text.rfind("12197 ", 0) == 0; });
         EXPECT_EQ(sent, row.sent);
+        EXPECT_EQ(script.GetShown().size(), row.answer != 0 ? 1u : 0u);
         for (const PrinterPagesState& state : row.after)
             Check(frame, state);
         frame->Destroy();

@@ -112,23 +112,47 @@ TEST_F(VhwxPelto3DlgTaskControlsTest, RenamingOffersTheBareNameAndACancelSendsNo
     }
 }
 
+// A configuration of the user's is deleted after a Yes, then the nearest earlier one is selected;
+// a No sends nothing. A predefined one is not asked about: its model refuses to delete it.
 TEST_F(VhwxPelto3DlgTaskControlsTest,
-       DeletingSendsTheDeleteThenSelectsTheNearestEarlierConfiguration)
+       DeletingAsksThenSendsTheDeleteAndSelectsTheNearestEarlierConfiguration)
 {
     struct Row
     {
         const char* name;
         std::vector<Item> items;
         int selected;
+        // The answer to the question; 0 when none is asked.
+        int answer;
         // value1 and value2 of the messages, in order.
         std::vector<std::pair<int32_t, int32_t>> sent;
     };
+    const char* const predefined = "--[ PREDEFINED ]----";
     const std::vector<Row> rows = {
-        {"the first configuration is selected again", {{"A", 5}, {"B", 6}}, 0, {{5, 2}, {5, 0}}},
-        {"the one above takes its place", {{"A", 5}, {"---", -1}, {"B", 6}}, 2, {{6, 2}, {5, 0}}},
-        {"only separators above", {{"---", -1}, {"---", -2}, {"B", 6}}, 2, {{6, 2}}},
-        {"a separator selected is not deleted", {{"A", 5}, {"---", -1}}, 1, {{5, 0}}},
-        {"a separator first", {{"---", -1}, {"A", 5}}, 0, {}},
+        {"the first configuration is selected again",
+         {{"A", 5}, {"B", 6}},
+         0,
+         wxID_YES,
+         {{5, 2}, {5, 0}}},
+        {"the one above takes its place",
+         {{"A", 5}, {"---", -1}, {"B", 6}},
+         2,
+         wxID_YES,
+         {{6, 2}, {5, 0}}},
+        {"only separators above", {{"---", -1}, {"---", -2}, {"B", 6}}, 2, wxID_YES, {{6, 2}}},
+        {"answered No", {{"A", 5}, {"B", 6}}, 1, wxID_NO, {}},
+        {"a saved one under the predefined",
+         {{predefined, -1}, {"Std", 0}, {"--[ SAVED ]----", -1}, {"Mine", 1}},
+         3,
+         wxID_YES,
+         {{1, 2}, {0, 0}}},
+        {"a predefined one is not asked about",
+         {{predefined, -1}, {"Std", 0}, {"Std2", 1}},
+         2,
+         0,
+         {{1, 2}, {0, 0}}},
+        {"a separator selected is not deleted", {{"A", 5}, {"---", -1}}, 1, 0, {{5, 0}}},
+        {"a separator first", {{"---", -1}, {"A", 5}}, 0, 0, {}},
     };
     RecordingPelto3Dlg* frame = MakeWithModels();
     for (const ConfigurationTask& task : kConfigurationTasks)
@@ -136,12 +160,22 @@ TEST_F(VhwxPelto3DlgTaskControlsTest,
         {
             SCOPED_TRACE(std::string(task.name) + ": " + row.name);
             Fill(frame, task.choice, row.items, row.selected);
+            VhwxDialogScript script;
+            if (row.answer != 0) script.ThenReturn(row.answer);
             const size_t mark = Sent().size();
             frame->DeleteConfiguration(task.choice, task.command, task.model);
             std::vector<std::string> expected;
             for (const auto& [value1, value2] : row.sent)
                 expected.push_back(Describe(task.command, task.model, value1, value2, ""));
             EXPECT_EQ(SentSince(mark), expected);
+            ASSERT_EQ(script.GetShown().size(), row.answer != 0 ? 1u : 0u);
+            if (row.answer == 0) continue;
+            const VhwxDialogScript::Shown& asked = script.GetShown()[0];
+            EXPECT_EQ(asked.type, "message");
+            EXPECT_EQ(VhwxUtf8(asked.message),
+                      "Do you really want to delete this setting?\n\n\"" +
+                          std::string(row.items[size_t(row.selected)].text) + "\"");
+            EXPECT_TRUE(asked.style & wxNO_DEFAULT) << "No is the default of a deletion";
         }
 }
 

@@ -139,9 +139,10 @@ TEST_F(VhwxPelto3DlgTest, EveryPageSetsItsButtonsLineColourAndBanner)
         {10, true, true, "Weiter", 50, "Parvane.png"},
         {11, true, true, "Weiter", 50, "Parvane.png"},
         {12, true, true, "Link sichern", 50, "Parvane.png"},
-        {13, true, true, nullptr, 90, ""},
-        {14, true, true, nullptr, 90, ""},
-        {15, true, true, nullptr, 90, ""},
+        {13, true, true, "Weiter", 90, ""},
+        {14, true, true, "Weiter", 90, ""},
+        // The re-profiling save page's button saves.
+        {15, true, true, "Profil sichern", 90, ""},
         {16, true, true, "Weiter", 60, "ColorMatch.png"},
         {17, true, false, "Weiter", 80, "Batch.png"},
         {18, true, false, "Weiter", 70, "ProfileMgr.png"},
@@ -164,11 +165,11 @@ TEST_F(VhwxPelto3DlgTest, EveryPageSetsItsButtonsLineColourAndBanner)
         {
             EXPECT_TRUE(back->IsEnabled()) << "the history holds the page before";
         }
-        if (row.buttonsShown && row.page < 13)
+        if (row.buttonsShown && row.page < 16)
         {
             EXPECT_FALSE(next->IsEnabled()) << "no model has filled the page";
         }
-        if (row.page > 0 && (row.page < 13 || row.page > 15))
+        if (row.page > 0)
         {
             EXPECT_EQ(VhwxUtf8(back->GetLabel()), "Zurueck");
         }

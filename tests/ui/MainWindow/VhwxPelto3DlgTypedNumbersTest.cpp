@@ -73,13 +73,14 @@ TEST_F(VhwxPelto3DlgTypedNumbersTest, ATypedNumberCountsOnceTheTypingEnds)
          kEnterPressed,
          {Describe(VhICCProfilerKStart, P, 35, 0, "")},
          {{10490, kStateValue, 35}}},
+        // Typed under "Auto", the total is the user's own.
         {"ink-saving ink limit 280",
          11,
          10346,
          "280",
          kFocusLeaves,
-         {Describe(VhDeviceLinkTAC, I, 0, 0, "280 Auto")},
-         {{10345, kStateValue, 280}, {10346, kStateText, 0, "280"}}},
+         {Describe(VhDeviceLinkTAC, I, 0, 0, "280 BalanceCMY")},
+         {{10345, kStateValue, 280}, {10346, kStateText, 0, "280"}, {10343, kStateValue, 1}}},
     };
     RecordingPelto3Dlg* frame = Make();
     for (const int entry : {6, 10})

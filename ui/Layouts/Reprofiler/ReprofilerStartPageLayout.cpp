@@ -114,7 +114,8 @@ wxSizer* ReprofilerStartPageLayout(wxWindow* parent, bool callFit, bool setSizer
     VhLayoutAdd(result,
                 new wxStaticText(parent, 10550, "The measured data is matching the profile to:"), 0,
                 wxALIGN_CENTER_VERTICAL | wxALL);
-    VhLayoutAdd(result, new wxStaticText(parent, 10551, "42%"), 0, wxALIGN_CENTER_VERTICAL | wxALL);
+    // No figure until a strip is fitted.
+    VhLayoutAdd(result, new wxStaticText(parent, 10551, ""), 0, wxALIGN_CENTER_VERTICAL | wxALL);
     VhLayoutAdd(result, new wxStaticBitmap(parent, 10552, LayoutBitmaps(0)));
     VhLayoutAdd(top, result, 0, wxALIGN_CENTER);
     return VhLayoutFinish(parent, top, callFit, setSizer);

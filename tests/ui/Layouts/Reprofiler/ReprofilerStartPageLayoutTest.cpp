@@ -41,7 +41,8 @@ TEST_F(ReprofilerStartPageLayoutTest, StartState)
     wxPanel* page = BuildPage(ReprofilerStartPageLayout, "RPStart");
     EXPECT_TRUE(static_cast<wxCheckBox*>(Find(page, 10544))->GetValue());
     EXPECT_TRUE(static_cast<wxCheckBox*>(Find(page, 10545))->GetValue());
-    EXPECT_EQ(static_cast<wxStaticText*>(Find(page, 10551))->GetLabel(), "42%");
+    EXPECT_EQ(static_cast<wxStaticText*>(Find(page, 10551))->GetLabel(), "")
+        << "no figure without a strip";
     EXPECT_TRUE(static_cast<wxChoice*>(Find(page, 10535))->IsEmpty());
     EXPECT_TRUE(static_cast<wxChoice*>(Find(page, 10548))->IsEmpty());
     // Image 0, the fully transparent placeholder.
