@@ -1077,3 +1077,153 @@ TEST(VhCxFWriter, WrittenFileReadsBackItsBlocksAndKeywords)
     EXPECT_EQ(tags, 1u);
     EXPECT_TRUE(VhTestContains(second, "Name=\"PRINT_CONDITIONS\" Value=\"changed\""));
 }
+
+namespace
+{
+// A document of one Object per value, all under the specifications given.
+std::string ObjectsDocument(const std::vector<std::string>& values, const std::string& specs)
+{
+    std::string objects;
+    for (size_t i = 0; i < values.size(); ++i)
+        objects += "<cc:Object Name=\"" + std::to_string(i + 1) + "\" Id=\"" +
+                   std::to_string(i + 1) + "\"><cc:ColorValues>" + values[i] +
+                   "</cc:ColorValues></cc:Object>";
+    return "<?xml version=\"1.0\"?>\n<cc:CxF xmlns:cc=\"http://colorexchangeformat.com/CxF3-core\">"
+           "<cc:Resources><cc:ObjectCollection>" +
+           objects + "</cc:ObjectCollection><cc:ColorSpecificationCollection>" + specs +
+           "</cc:ColorSpecificationCollection></cc:Resources></cc:CxF>";
+}
+
+VhCxFReader ReadObjects(const std::vector<std::string>& values, const std::string& specs)
+{
+    VhXMLDocument document;
+    document.Parse(VhString(ObjectsDocument(values, specs).c_str()));
+    VhCxFReader reader;
+    reader.ReadDocument(document, true);
+    return reader;
+}
+
+std::string Spectrum(const char* start, const std::vector<double>& numbers)
+{
+    std::string text = std::string("<cc:ReflectanceSpectrum ColorSpecification=\"M0\" StartWL=\"") +
+                       start + "\">";
+    for (double v : numbers)
+        text += VhString::Format("%.4f ", v).CStr();
+    return text + "</cc:ReflectanceSpectrum>";
+}
+} // namespace
+
+// Spectra that begin above 380 nm or end below 730 nm are extended by straight lines through
+// their two outermost samples, each new sample from the two before it; only a line that leaves
+// 0 to the largest number is cut off there. Spectra that fall toward an end show the line where
+// a flat or clipped extension would differ.
+TEST(VhCxFReader, SpectraAreExtendedLinearlyTowardsBothEnds)
+{
+    // 380 to 700 nm: rising by 0.02 up to 0.6 at 580 nm, then falling by 0.03 to 0.24.
+    std::vector<double> falling;
+    for (int j = 0; j <= 32; ++j)
+        falling.push_back(j <= 20 ? 0.2 + 0.02 * j : 0.6 - 0.03 * (j - 20));
+    // 380 to 700 nm, ending with 0.05 and 0.02: the line crosses 0 at 710 nm.
+    std::vector<double> steep(31, 0.5);
+    steep.push_back(0.05);
+    steep.push_back(0.02);
+    // From 400 nm, falling from 0.30 by 0.05 to 0.10, flat up to 700 nm but for 0.8 at 600 nm.
+    std::vector<double> blueish = {0.30, 0.25, 0.20, 0.15, 0.10};
+    blueish.resize(31, 0.10);
+    blueish[20] = 0.8;
+    // From 360 nm: the two numbers below 380 nm are left out, the third lands at 380 nm.
+    std::vector<double> early = {0.9, 0.8, 0.1, 0.2, 0.4};
+    early.resize(38, 0.4);
+    VhCxFReader reader = ReadObjects({Spectrum("380", falling), Spectrum("380", steep),
+                                      Spectrum("400", blueish), Spectrum("360", early)},
+                                     "<cc:ColorSpecification Id=\"M0\"/>");
+    ASSERT_EQ(reader.GetColorSpecCount(), 1);
+    reader.SelectColorSpec(reader.GetColorSpecDescription(0));
+    const VhRefArray<VhMatrix> blocks = reader.GetMatrices();
+    ASSERT_EQ(blocks.GetCount(), 1);
+    const VhMatrix& m = blocks.GetAt(0);
+    ASSERT_EQ(m.GetCols(), 4);
+    struct Row
+    {
+        const char* name;
+        int32_t column;
+        int32_t nm;
+        double value;
+    };
+    const Row rows[] = {
+        {"falling end, last number", 0, 700, 0.24},
+        {"falling end, one step on", 0, 710, 0.21},
+        {"falling end, two steps on", 0, 720, 0.18},
+        {"falling end, at 730 nm", 0, 730, 0.15},
+        {"steep end, cut off at 0", 1, 710, 0.0},
+        {"steep end, stays at 0", 1, 730, 0.0},
+        {"rising start, first number", 2, 400, 0.30},
+        {"rising start, one step back", 2, 390, 0.35},
+        {"rising start, at 380 nm", 2, 380, 0.40},
+        {"rising start, beyond the numbers", 2, 730, 0.10},
+        {"from 360 nm, at 380 nm", 3, 380, 0.1},
+        {"from 360 nm, at 390 nm", 3, 390, 0.2},
+        {"from 360 nm, at 730 nm", 3, 730, 0.4},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_NEAR(m.Get((row.nm - 380) / 10, row.column), row.value, 1e-9);
+    }
+}
+
+// Colour specifications that differ only in their Id describe one measuring condition: one
+// choice, which takes the values of both. The same holds when spectral values make both lose
+// their illuminant.
+TEST(VhCxFReader, SpecificationsThatDifferOnlyInTheirIdGiveOneChoice)
+{
+    const auto spec = [](const char* id, const char* illuminant)
+    {
+        return std::string("<cc:ColorSpecification Id=\"") + id +
+               "\"><cc:TristimulusSpec><cc:Illuminant>" + illuminant +
+               "</cc:Illuminant><cc:Observer>2_Degree</cc:Observer></cc:TristimulusSpec>"
+               "<cc:MeasurementSpec><cc:MeasurementType>Spectrum_Reflectance"
+               "</cc:MeasurementType></cc:MeasurementSpec></cc:ColorSpecification>";
+    };
+    const auto lab = [](const char* id, const char* l)
+    {
+        return std::string("<cc:ColorCIELab ColorSpecification=\"") + id + "\"><cc:L>" + l +
+               "</cc:L><cc:A>1</cc:A><cc:B>2</cc:B></cc:ColorCIELab>";
+    };
+    const auto refl = [](const char* id, double v)
+    {
+        std::string text = std::string("<cc:ReflectanceSpectrum ColorSpecification=\"") + id +
+                           "\" StartWL=\"380\">";
+        for (int i = 0; i < 36; ++i)
+            text += VhString::Format("%.2f ", v).CStr();
+        return text + "</cc:ReflectanceSpectrum>";
+    };
+    struct Row
+    {
+        const char* name;
+        std::vector<std::string> values;
+        VhString description;
+        VhColorType type;
+        double first, second;
+    };
+    const Row rows[] = {
+        // A measurement spec without a device is an M0 measurement.
+        {"Lab values", {lab("A", "40"), lab("B", "60")},
+         Description("M0", "D65", "Incandescent", nullptr), VhColorTypeLab, 40, 60},
+        {"spectra", {refl("A", 0.25), refl("B", 0.75)},
+         Description("M0", nullptr, "Incandescent", nullptr), VhColorTypeRefl, 0.25, 0.75},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhCxFReader reader = ReadObjects(row.values, spec("A", "D65") + spec("B", "D65"));
+        ASSERT_EQ(reader.GetColorSpecCount(), 1);
+        EXPECT_EQ(reader.GetColorSpecDescription(0), row.description);
+        reader.SelectColorSpec(row.description);
+        const VhRefArray<VhMatrix> blocks = reader.GetMatrices();
+        ASSERT_EQ(CxFTypesOf(blocks), std::vector<VhColorType>{row.type});
+        ASSERT_EQ(blocks.GetAt(0).GetCols(), 2);
+        EXPECT_NEAR(blocks.GetAt(0).Get(0, 0), row.first, 1e-9);
+        EXPECT_NEAR(blocks.GetAt(0).Get(0, 1), row.second, 1e-9);
+    }
+}
