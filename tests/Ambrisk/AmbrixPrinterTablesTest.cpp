@@ -139,6 +139,7 @@ TEST(AmbrixPrinterTablesTest, RenderingSettingsReachTheBuilder)
         const char* oog0;
         const char* oog1;
         const char* perceptual;
+        const char* perceptual2;
         const char* refGamut;
         double perceptualFactor;
         double saturationFactor;
@@ -149,12 +150,16 @@ TEST(AmbrixPrinterTablesTest, RenderingSettingsReachTheBuilder)
     const std::string fogra = (fs::path(VH_LUT_PROFILES_DIR) / "fogra29_v2.icc").string();
     const int32_t dE00 = VhColorDifference::TypeFromName("dE00");
     const Row rows[] = {
-        {"defaults", "", "", "", "", "", "", 1.0, 1.0, 21, 22, false},
-        {"factors and metrics", "25", "-20", "dE00", "no such metric", "", "", 0.8, 1.2, dE00,
+        {"defaults", "", "", "", "", "", "", "", 1.0, 1.0, 21, 22, false},
+        {"factors and metrics", "25", "-20", "dE00", "no such metric", "", "", "", 0.8, 1.2, dE00,
          22, false},
-        {"reference gamut without a profile", "0", "0", "", "", "13", "", 1.0, 1.0, 21, 22,
+        {"reference gamut without a profile", "0", "0", "", "", "13", "", "", 1.0, 1.0, 21, 22,
          false},
-        {"reference gamut", "0", "0", "", "", "13", fogra.c_str(), 1.0, 1.0, 21, 22, true},
+        {"reference gamut", "0", "0", "", "", "13", "", fogra.c_str(), 1.0, 1.0, 21, 22, true},
+        {"reference gamut for the second method", "0", "0", "", "", "1", "13", fogra.c_str(), 1.0,
+         1.0, 21, 22, true},
+        {"a reference profile without method 13", "0", "0", "", "", "1", "14", fogra.c_str(), 1.0,
+         1.0, 21, 22, false},
     };
     for (const Row& row : rows)
     {
@@ -168,6 +173,7 @@ TEST(AmbrixPrinterTablesTest, RenderingSettingsReachTheBuilder)
         profiler.SetOption("OOGMethod", row.oog0);
         profiler.SetOption("OOGMethod1", row.oog1);
         profiler.SetOption("PerceptualCompression", row.perceptual);
+        profiler.SetOption("PerceptualCompression2", row.perceptual2);
         profiler.SetOption("RefGamutProfile", row.refGamut);
         VhObjectPtr<VhICCProfilePrtr> builder = NewBuilder();
         profiler.BuildPrinterTables(*builder, nullptr);

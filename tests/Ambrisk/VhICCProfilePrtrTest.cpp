@@ -14,8 +14,11 @@
 #include "VhInkLimitSeparation.h"
 #include "VhObjectPtr.h"
 #include "VhProgress.h"
+#include "VhRenderingIntent.h"
+#include "VhStandardColors.h"
 #include "VhTestChartGenerators.h"
 #include "VhTrafoList.h"
+#include "VhXYZTrafoBase.h"
 #include "VhTestSupport.h"
 #include "VhThread.h"
 
@@ -23,12 +26,14 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -697,3 +702,226 @@ TEST(PrinterProfileSetters, NegativeOutOfGamutMethodsKeepTheirTable)
     EXPECT_EQ(VhIntentOfTableTag(VhFourCC("gamt")), 1);
 }
 } // namespace
+
+namespace
+{
+// A builder whose media points are given, for the renderings between the PCS and the media.
+VhObjectPtr<VhICCProfilePrtr> PrtrWithMedia(const VhVector& white, const VhVector& black)
+{
+    VhObjectPtr<VhICCProfilePrtr> profile(new VhICCProfilePrtr(), true);
+    profile->SetMediaWhitePointTag(white);
+    profile->SetMediaBlackPointTag(black);
+    return profile;
+}
+
+VhVector PrtrRendered(VhICCProfilePrtr& profile, int32_t intent, int32_t direction,
+                      const VhVector& xyz)
+{
+    VhObjectPtr<VhTrafoList> rendering(profile.MakePCSRendering(intent, direction), true);
+    return VhConvertColor(VhColorTypeXYZ, rendering->Apply(xyz));
+}
+
+// A rendering of the factory with the media points of the profile in that direction.
+VhVector PrtrFactoryRendering(VhICCProfilePrtr& profile, int32_t id, int32_t direction,
+                              const VhVector& xyz)
+{
+    VhVector black, white;
+    profile.GetMediaBlackPoint(black, false);
+    profile.GetMediaWhitePoint(white, true);
+    const VhVector zero(3, VhColorTypeXYZ, 0.0, 0.0, 0.0);
+    VhObjectPtr<VhXYZTrafoBase> rendering(VhCreateRenderingIntentTrafo(uint32_t(id), 1), true);
+    if (direction == 0)
+        rendering->SetPoints(zero, VhD50XYZ(), black, white);
+    else
+        rendering->SetPoints(black, white, zero, VhD50XYZ());
+    return VhConvertColor(VhColorTypeLcs, rendering->Apply(xyz));
+}
+
+double PrtrChroma(const VhVector& lcs)
+{
+    return std::hypot(lcs[1], lcs[2]);
+}
+
+// CIE L*, a*, b* of an XYZ colour against a white.
+VhVector PrtrLabAgainst(const VhVector& xyz, const VhVector& white)
+{
+    const auto f = [](double t)
+    { return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16.0) / 116.0; };
+    const double fx = f(xyz[0] / white[0]), fy = f(xyz[1] / white[1]), fz = f(xyz[2] / white[2]);
+    return VhVector(3, VhColorTypeLab, 116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz));
+}
+} // namespace
+
+// The chroma factor of the perceptual tables scales chroma in 'Lcs ' by k = 1 + (f - 1)(1 -
+// e^(-2 g)) with g = min(chroma / 100, 1): f on the way from the media to the PCS, 1 / f back.
+// With the media white at D50 and a black of 0 the relative rendering itself changes nothing.
+TEST(PrinterProfileRenderings, ChromaFactorScalesTowardsThePCSAndBackInverted)
+{
+    struct Row
+    {
+        const char* name;
+        double factor;
+        int32_t direction;
+        double lab[3];
+    };
+    const Row rows[] = {
+        {"0.8 towards the PCS", 0.8, 1, {50, 30, -20}},
+        {"0.8 towards the media", 0.8, 0, {50, 30, -20}},
+        {"1.25 towards the PCS, a strong red", 1.25, 1, {45, 60, 35}},
+        {"0.8 towards the media, a pale blue", 0.8, 0, {80, -5, -12}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhObjectPtr<VhICCProfilePrtr> profile =
+            PrtrWithMedia(VhD50XYZ(), VhVector(3, VhColorTypeXYZ, 0.0, 0.0, 0.0));
+        profile->SetPerceptualRendering(1, row.factor, 0, 0.0);
+        const VhVector lab(3, VhColorTypeLab, row.lab[0], row.lab[1], row.lab[2]);
+        const VhVector xyz = VhConvertColor(VhColorTypeXYZ, lab);
+        const VhVector in = VhConvertColor(VhColorTypeLcs, xyz);
+        const VhVector out =
+            VhConvertColor(VhColorTypeLcs, PrtrRendered(*profile, 0, row.direction, xyz));
+        const double f = row.direction == 1 ? row.factor : 1.0 / row.factor;
+        const double g = std::min(PrtrChroma(in) / 100.0, 1.0);
+        const double k = 1.0 + (f - 1.0) * (1.0 - std::exp(-2.0 * g));
+        // The white tag holds D50 to 16 fraction bits: the relative rendering is the identity
+        // to about 1e-5.
+        EXPECT_NEAR(PrtrChroma(out), k * PrtrChroma(in), 1e-3);
+        EXPECT_NEAR(out[0], in[0], 1e-3);
+        EXPECT_NEAR(std::atan2(out[2], out[1]), std::atan2(in[2], in[1]), 1e-4);
+        // The colorimetric intents know no chroma factor.
+        const VhVector relative = PrtrRendered(*profile, 1, row.direction, xyz);
+        for (int32_t c = 0; c < 3; ++c)
+            EXPECT_NEAR(relative[c], xyz[c], 1e-3) << c;
+    }
+}
+
+// Two renderings of a table merge in 'Lcs ' as (1 - e) R(d) + e R(c) for the first method d, the
+// second c and the merge factor e, whichever of them is the reference-gamut method 13.
+TEST(PrinterProfileRenderings, TwoMethodsMergeWithTheSecondWeighedByTheMergeFactor)
+{
+    struct Row
+    {
+        const char* name;
+        int32_t first, second;
+        double merge;
+        int32_t direction;
+    };
+    const Row rows[] = {
+        {"relative and absolute, a quarter", 1, 3, 0.25, 1},
+        {"relative and absolute, towards the media", 1, 3, 0.25, 0},
+        {"merge factor 0 takes the first", 1, 3, 0.0, 1},
+        {"merge factor 1 takes the second", 1, 3, 1.0, 1},
+        {"gamut compression second, a quarter", 1, 13, 0.25, 1},
+        {"gamut compression second, towards the media", 1, 13, 0.25, 0},
+        {"gamut compression first, a quarter", 13, 1, 0.25, 1},
+        {"gamut compression second, merge factor 1", 3, 13, 1.0, 1},
+        {"absolute and gamut compression, 0.7", 3, 13, 0.7, 1},
+    };
+    // Paper with a black of L* 18: relative, absolute and compressing renderings all differ.
+    const VhVector white(3, VhColorTypeXYZ, 88.0, 91.0, 72.0);
+    const VhVector black(3, VhColorTypeXYZ, 2.4, 2.5, 2.2);
+    const VhVector xyz(3, VhColorTypeXYZ, 12.0, 10.0, 6.0);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhObjectPtr<VhICCProfilePrtr> profile = PrtrWithMedia(white, black);
+        profile->SetSaturationRendering(row.first, 1.0, row.second, row.merge);
+        const VhVector p = PrtrFactoryRendering(*profile, row.first, row.direction, xyz);
+        const VhVector q = PrtrFactoryRendering(*profile, row.second, row.direction, xyz);
+        const VhVector out =
+            VhConvertColor(VhColorTypeLcs, PrtrRendered(*profile, 2, row.direction, xyz));
+        for (int32_t c = 0; c < 3; ++c)
+            EXPECT_NEAR(out[c], (1.0 - row.merge) * p[c] + row.merge * q[c], 1e-6) << c;
+    }
+    // The renderings of one row do differ.
+    VhObjectPtr<VhICCProfilePrtr> profile = PrtrWithMedia(white, black);
+    for (const auto& [a, b] : {std::pair{1, 3}, std::pair{1, 13}, std::pair{3, 13}})
+        EXPECT_GT(PrtrFactoryRendering(*profile, a, 1, xyz)
+                      .Distance(PrtrFactoryRendering(*profile, b, 1, xyz)),
+                  0.5)
+            << a << " " << b;
+}
+
+// The relative rendering maps the media white onto D50 by XYZ scaling, the absolute one leaves
+// XYZ alone; what the media-relative tables hold follows from the media points alone.
+TEST(PrinterProfileRenderings, ColorimetricIntentsScaleByTheWhiteOrNotAtAll)
+{
+    const VhVector white(3, VhColorTypeXYZ, 88.0, 91.0, 72.0);
+    const VhVector black(3, VhColorTypeXYZ, 2.4, 2.5, 2.2);
+    VhObjectPtr<VhICCProfilePrtr> profile = PrtrWithMedia(white, black);
+    VhVector w;
+    profile->GetMediaWhitePoint(w, true);
+    const VhVector xyz(3, VhColorTypeXYZ, 30.0, 25.0, 40.0);
+    for (int32_t direction : {0, 1})
+    {
+        SCOPED_TRACE(direction);
+        const VhVector relative = PrtrRendered(*profile, 1, direction, xyz);
+        const VhVector absolute = PrtrRendered(*profile, 3, direction, xyz);
+        for (int32_t c = 0; c < 3; ++c)
+        {
+            const double scale = direction == 1 ? VhD50XYZ()[c] / w[c] : w[c] / VhD50XYZ()[c];
+            EXPECT_NEAR(relative[c], xyz[c] * scale, 1e-6) << c;
+            EXPECT_NEAR(absolute[c], xyz[c], 1e-6) << c;
+        }
+    }
+}
+
+// In a version 4 profile the perceptual and saturation tables put the zero black of their
+// rendering at the version 4 perceptual black, L* 800/255; the colorimetric table keeps the
+// media black, L* of the black point against the white. LittleCMS reads the written tables as
+// they stand (its transforms would add a black-point compensation to version 4 perceptual ones).
+TEST_F(PrinterProfileWiring, Version4BlackStepOnlyInThePerceptualAndSaturationTables)
+{
+    VhObjectPtr<VhTrafo> model(VhBuildColorModel(cmyk, lab, 0, nullptr), true);
+    ASSERT_NE(model.Get(), nullptr);
+    struct Row
+    {
+        const char* name;
+        bool version4;
+        cmsTagSignature table;
+        // L* at the darkest colour of the tables, -1 for the media black.
+        double lightness;
+    };
+    const Row rows[] = {
+        {"version 4 perceptual", true, cmsSigAToB0Tag, 800.0 / 255.0},
+        {"version 4 saturation", true, cmsSigAToB2Tag, 800.0 / 255.0},
+        {"version 4 colorimetric", true, cmsSigAToB1Tag, -1},
+        {"version 2 perceptual", false, cmsSigAToB0Tag, 0.0},
+        {"version 2 saturation", false, cmsSigAToB2Tag, 0.0},
+        {"version 2 colorimetric", false, cmsSigAToB1Tag, -1},
+    };
+    const fs::path folder = VhTestHome() / "prtr-black";
+    fs::create_directories(folder);
+    for (const bool version4 : {true, false})
+    {
+        VhObjectPtr<VhICCProfilePrtr> profile(new VhICCProfilePrtr(), true);
+        if (version4) profile->SetVersion(VhICCWriteVersion4);
+        profile->SetProfilerOptions(0);
+        profile->Build(model.Get(), nullptr, 3, 3, 3, 0, 0, 0, 0, cmyk, nullptr);
+        VhVector black, white;
+        profile->GetMediaBlackPoint(black, false);
+        profile->GetMediaWhitePoint(white, true);
+        const double mediaBlack = PrtrLabAgainst(black, white)[0];
+        const fs::path file = folder / (version4 ? "v4.icc" : "v2.icc");
+        profile->WriteFile(VhFileSpec(VhString(file.c_str())),
+                           version4 ? VhICCWriteVersion4 : VhICCWriteVersion2, true);
+        cmsHPROFILE written = cmsOpenProfileFromFile(file.c_str(), "r");
+        ASSERT_NE(written, nullptr);
+        for (const Row& row : rows)
+        {
+            if (row.version4 != version4) continue;
+            SCOPED_TRACE(row.name);
+            const auto* table = static_cast<const cmsPipeline*>(cmsReadTag(written, row.table));
+            ASSERT_NE(table, nullptr);
+            // Without a separation the darkest colour is full cyan, magenta and yellow. The
+            // 16-bit tables hold L* 100 at 0xFF00.
+            const float darkest[4] = {1, 1, 1, 0};
+            float out[3];
+            cmsPipelineEvalFloat(darkest, out, table);
+            const double lightness = out[0] * 65535.0 / 65280.0 * 100.0;
+            EXPECT_NEAR(lightness, row.lightness < 0 ? mediaBlack : row.lightness, 0.1);
+        }
+        cmsCloseProfile(written);
+    }
+}

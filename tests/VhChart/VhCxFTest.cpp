@@ -1210,7 +1210,9 @@ TEST(VhCxFReader, SpecificationsThatDifferOnlyInTheirIdGiveOneChoice)
         // A measurement spec without a device is an M0 measurement.
         {"Lab values", {lab("A", "40"), lab("B", "60")},
          Description("M0", "D65", "Incandescent", nullptr), VhColorTypeLab, 40, 60},
-        {"spectra", {refl("A", 0.25), refl("B", 0.75)},
+        // Counted Lab values of the second Id move over with its spectrum beside those of the
+        // first Id's spectrum: two spectral columns.
+        {"spectra", {refl("A", 0.25), lab("B", "60") + refl("B", 0.75)},
          Description("M0", nullptr, "Incandescent", nullptr), VhColorTypeRefl, 0.25, 0.75},
     };
     for (const Row& row : rows)
