@@ -898,7 +898,21 @@ TEST_F(PrinterProfileWiring, Version4BlackStepOnlyInThePerceptualAndSaturationTa
         VhObjectPtr<VhICCProfilePrtr> profile(new VhICCProfilePrtr(), true);
         if (version4) profile->SetVersion(VhICCWriteVersion4);
         profile->SetProfilerOptions(0);
-        profile->Build(model.Get(), nullptr, 3, 3, 3, 0, 0, 0, 0, cmyk, nullptr);
+        profile->Build(model.Get(), nullptr, 3, 3, 3, 3, 3, 3, 0, cmyk, nullptr);
+        // The PCS-to-device tables of the same two intents look the device up at zero-based
+        // lightness: their input curves map L* from [800/255, 100] onto [0, 100].
+        for (const uint32_t signature : {VhFourCC("B2A0"), VhFourCC("B2A1"), VhFourCC("B2A2")})
+        {
+            SCOPED_TRACE(signature);
+            const bool scaled = version4 && signature != VhFourCC("B2A1");
+            auto* tag = static_cast<VhICCLutTag*>(profile->FindTag(signature)->CastTo("VhICCLutTag"));
+            ASSERT_NE(tag, nullptr);
+            VhObjectPtr<VhTrafo> curves(tag->CreateInputTrafo(VhColorTypeLab), true);
+            const double atHalf =
+                curves.Get() ? curves->Apply(VhVector(3, 0, 0.5, 0.5, 0.5))[0] : 0.5;
+            EXPECT_NEAR(atHalf, scaled ? (50.0 - 800.0 / 255.0) / (100.0 - 800.0 / 255.0) : 0.5,
+                        0.005);
+        }
         VhVector black, white;
         profile->GetMediaBlackPoint(black, false);
         profile->GetMediaWhitePoint(white, true);
