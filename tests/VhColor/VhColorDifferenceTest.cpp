@@ -145,7 +145,8 @@ TEST(VhColorDifferenceTest, CMCWeightsOnEitherSideOfTheirLimits)
         double hue;
     };
     const Case cases[] = {{50.0, 163.99}, {50.0, 164.01}, {50.0, 344.99}, {50.0, 345.01},
-                          {15.99, 100.0}, {16.01, 100.0}, {15.99, 250.0}, {16.01, 250.0}};
+                          {15.99, 100.0}, {16.0, 100.0}, {16.01, 100.0}, {15.99, 250.0},
+                          {16.0, 250.0}, {16.01, 250.0}};
     VhColorDifference cmc11(VhColorDifference::CMC11);
     VhColorDifference cmc21(VhColorDifference::CMC21);
     for (const Case& c : cases)
@@ -606,4 +607,75 @@ TEST(VhColorDifferenceTest, PreparedFirstColourGivesThePlainComponents)
     EXPECT_EQ(VhErrorCodeOf([&]
                             { perceptual.DeltaComponents(out, empty, ColorDifferenceLab(50, 0, 0)); }),
               plainCode);
+}
+
+// Colours on the a* and b* axes and greys: the hue of each is that of its axis (0 for a grey),
+// which the published formulas use in their weights. LittleCMS computes the same metrics.
+TEST(VhColorDifferenceTest, ColoursOnTheAxesTakeTheHueOfTheirAxis)
+{
+    struct Row
+    {
+        const char* name;
+        double lab1[3], lab2[3];
+    };
+    const Row rows[] = {
+        {"on the -a axis", {50, -20, 0}, {52, -15, 5}},
+        {"on the +b axis", {50, 0, 20}, {55, 5, 15}},
+        {"on the -b axis", {50, 0, -20}, {48, -4, -18}},
+        {"on the +a axis", {50, 20, 0}, {47, 16, -3}},
+        {"a grey against a colour", {60, 0, 0}, {62, 2, -1}},
+        {"both on the -a axis", {40, -30, 0}, {45, -25, 0}},
+    };
+    VhColorDifference e2000(VhColorDifference::E2000);
+    VhColorDifference cmc(VhColorDifference::CMC11);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        for (const bool swapped : {false, true})
+        {
+            const double* first = swapped ? row.lab2 : row.lab1;
+            const double* second = swapped ? row.lab1 : row.lab2;
+            const VhVector lab1 = ColorDifferenceLab(first[0], first[1], first[2]);
+            const VhVector lab2 = ColorDifferenceLab(second[0], second[1], second[2]);
+            const cmsCIELab l1 = LcmsLab(lab1);
+            const cmsCIELab l2 = LcmsLab(lab2);
+            EXPECT_NEAR(e2000.Difference(lab1, lab2), cmsCIE2000DeltaE(&l1, &l2, 1, 1, 1), 1e-9)
+                << swapped;
+            EXPECT_NEAR(cmc.Difference(lab1, lab2), cmsCMCdeltaE(&l1, &l2, 1.0, 1.0), 1e-9)
+                << swapped;
+        }
+    }
+}
+
+// Colours given in another type are compared as their Lab, the quick Lab forms included.
+TEST(VhColorDifferenceTest, ColoursOfOtherTypesAreComparedAsTheirLab)
+{
+    const VhVector xyz1(3, VhColorTypeXYZ, 30.0, 25.0, 12.0);
+    const VhVector xyz2(3, VhColorTypeXYZ, 28.0, 27.0, 15.0);
+    const VhVector lab1 = VhConvertColor(VhColorTypeLab, xyz1);
+    const VhVector lab2 = VhConvertColor(VhColorTypeLab, xyz2);
+    const cmsCIELab l1 = LcmsLab(lab1);
+    const cmsCIELab l2 = LcmsLab(lab2);
+    struct Row
+    {
+        const char* name;
+        int32_t type;
+        double expected;
+    };
+    const Row rows[] = {
+        {"CIELAB 76", VhColorDifference::E76, cmsDeltaE(&l1, &l2)},
+        {"CMC 1:1", VhColorDifference::CMC11, cmsCMCdeltaE(&l1, &l2, 1.0, 1.0)},
+        {"CMC 2:1", VhColorDifference::CMC21, cmsCMCdeltaE(&l1, &l2, 2.0, 1.0)},
+        {"CIEDE2000", VhColorDifference::E2000, cmsCIE2000DeltaE(&l1, &l2, 1, 1, 1)},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhColorDifference difference(row.type);
+        EXPECT_NEAR(difference.Difference(xyz1, xyz2), row.expected, 1e-9);
+        EXPECT_NEAR(difference.Difference(lab1, lab2), row.expected, 1e-9);
+    }
+    // The one-component metrics give one component.
+    for (const int32_t type : {VhColorDifference::L, VhColorDifference::C, VhColorDifference::H})
+        EXPECT_EQ(Components(type, lab1, lab2).GetSize(), 1) << type;
 }
