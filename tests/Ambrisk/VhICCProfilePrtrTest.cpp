@@ -742,13 +742,14 @@ double PrtrChroma(const VhVector& lcs)
     return std::hypot(lcs[1], lcs[2]);
 }
 
-// CIE L*, a*, b* of an XYZ colour against a white.
-VhVector PrtrLabAgainst(const VhVector& xyz, const VhVector& white)
+// L* of an XYZ colour against a white, by LittleCMS.
+double PrtrLightnessAgainst(const VhVector& xyz, const VhVector& white)
 {
-    const auto f = [](double t)
-    { return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16.0) / 116.0; };
-    const double fx = f(xyz[0] / white[0]), fy = f(xyz[1] / white[1]), fz = f(xyz[2] / white[2]);
-    return VhVector(3, VhColorTypeLab, 116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz));
+    const cmsCIEXYZ w{white[0] / 100.0, white[1] / 100.0, white[2] / 100.0};
+    const cmsCIEXYZ c{xyz[0] / 100.0, xyz[1] / 100.0, xyz[2] / 100.0};
+    cmsCIELab lab;
+    cmsXYZ2Lab(&w, &lab, &c);
+    return lab.L;
 }
 } // namespace
 
@@ -916,7 +917,7 @@ TEST_F(PrinterProfileWiring, Version4BlackStepOnlyInThePerceptualAndSaturationTa
         VhVector black, white;
         profile->GetMediaBlackPoint(black, false);
         profile->GetMediaWhitePoint(white, true);
-        const double mediaBlack = PrtrLabAgainst(black, white)[0];
+        const double mediaBlack = PrtrLightnessAgainst(black, white);
         const fs::path file = folder / (version4 ? "v4.icc" : "v2.icc");
         profile->WriteFile(VhFileSpec(VhString(file.c_str())),
                            version4 ? VhICCWriteVersion4 : VhICCWriteVersion2, true);
