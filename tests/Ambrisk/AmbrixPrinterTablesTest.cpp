@@ -182,6 +182,33 @@ TEST(AmbrixPrinterTablesTest, RenderingSettingsReachTheBuilder)
         EXPECT_EQ(builder->GetOutOfGamutMethod(VhFourCC("B2A0")), row.method0);
         EXPECT_EQ(builder->GetOutOfGamutMethod(VhFourCC("B2A1")), row.method1);
         EXPECT_EQ(builder->GetRefGamutTrafo() != nullptr, row.withRefGamut);
+        // The reference gamut is the profile's relative colorimetric transform, as LittleCMS
+        // reads it; its perceptual table of colprof lies several Delta E away.
+        if (builder->GetRefGamutTrafo())
+        {
+            cmsHPROFILE reference = cmsOpenProfileFromFile(fogra.c_str(), "r");
+            cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+            cmsHTRANSFORM relative =
+                cmsCreateTransform(reference, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL,
+                                   INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+            ASSERT_NE(relative, nullptr);
+            for (const double ink : {50.0, 100.0})
+            {
+                const double cmyk[4] = {ink, 0.5 * ink, 0.25 * ink, 0.5 * ink};
+                cmsCIELab expected;
+                cmsDoTransform(relative, cmyk, &expected, 1);
+                const VhVector got = VhConvertColor(
+                    VhColorTypeLab, builder->GetRefGamutTrafo()->Apply(VhVector(
+                                        4, VhColorTypeCMYK, cmyk[0], cmyk[1], cmyk[2], cmyk[3])));
+                EXPECT_LT(std::hypot(got[0] - expected.L, got[1] - expected.a,
+                                     got[2] - expected.b),
+                          0.5)
+                    << ink;
+            }
+            cmsDeleteTransform(relative);
+            cmsCloseProfile(lab);
+            cmsCloseProfile(reference);
+        }
         EXPECT_NE(builder->FindTag(VhFourCC("B2A0")), nullptr);
     }
 }
