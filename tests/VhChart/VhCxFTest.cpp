@@ -1127,22 +1127,35 @@ TEST(VhCxFReader, SpectraAreExtendedLinearlyTowardsBothEnds)
     std::vector<double> steep(31, 0.5);
     steep.push_back(0.05);
     steep.push_back(0.02);
-    // From 400 nm, falling from 0.30 by 0.05 to 0.10, flat up to 700 nm but for 0.8 at 600 nm.
-    std::vector<double> blueish = {0.30, 0.25, 0.20, 0.15, 0.10};
+    // From 400 nm, falling from 0.30 to 0.10, flat up to 700 nm but for 0.8 at 600 nm.
+    std::vector<double> blueish = {0.30, 0.25, 0.22, 0.15, 0.10};
     blueish.resize(31, 0.10);
     blueish[20] = 0.8;
     // From 360 nm: the two numbers below 380 nm are left out, the third lands at 380 nm.
     std::vector<double> early = {0.9, 0.8, 0.1, 0.2, 0.4};
     early.resize(38, 0.4);
-    VhCxFReader reader = ReadObjects({Spectrum("380", falling), Spectrum("380", steep),
-                                      Spectrum("400", blueish), Spectrum("360", early)},
-                                     "<cc:ColorSpecification Id=\"M0\"/>");
+    // From 280 nm: ten numbers below 380 nm.
+    std::vector<double> ultraviolet(10, 0.9);
+    ultraviolet.insert(ultraviolet.end(), {0.1, 0.2, 0.4});
+    ultraviolet.resize(46, 0.4);
+    // Numbers at or below 0: the largest is then the cut-off below, and 0 the one above.
+    std::vector<double> risingNegative;
+    for (int j = 0; j <= 32; ++j)
+        risingNegative.push_back(-0.05 * (32 - j) - 0.05);
+    std::vector<double> fallingNegative(31, -0.1);
+    fallingNegative.push_back(-0.2);
+    fallingNegative.push_back(-0.3);
+    VhCxFReader reader = ReadObjects(
+        {Spectrum("380", falling), Spectrum("380", steep), Spectrum("400", blueish),
+         Spectrum("360", early), Spectrum("280", ultraviolet), Spectrum("380", risingNegative),
+         Spectrum("380", fallingNegative)},
+        "<cc:ColorSpecification Id=\"M0\"/>");
     ASSERT_EQ(reader.GetColorSpecCount(), 1);
     reader.SelectColorSpec(reader.GetColorSpecDescription(0));
     const VhRefArray<VhMatrix> blocks = reader.GetMatrices();
     ASSERT_EQ(blocks.GetCount(), 1);
     const VhMatrix& m = blocks.GetAt(0);
-    ASSERT_EQ(m.GetCols(), 4);
+    ASSERT_EQ(m.GetCols(), 7);
     struct Row
     {
         const char* name;
@@ -1164,6 +1177,15 @@ TEST(VhCxFReader, SpectraAreExtendedLinearlyTowardsBothEnds)
         {"from 360 nm, at 380 nm", 3, 380, 0.1},
         {"from 360 nm, at 390 nm", 3, 390, 0.2},
         {"from 360 nm, at 730 nm", 3, 730, 0.4},
+        {"from 280 nm, at 380 nm", 4, 380, 0.1},
+        {"from 280 nm, at 390 nm", 4, 390, 0.2},
+        // -0.10 and -0.05 at 690 and 700 nm: 0 at 710 nm, then 0.05 held at 0.
+        {"negative, rising end, last number", 5, 700, -0.05},
+        {"negative, rising end, at 0", 5, 710, 0.0},
+        {"negative, rising end, held at 0", 5, 720, 0.0},
+        // -0.2 and -0.3 at 690 and 700 nm: -0.4 held at the largest, -0.1; then 0.1 held at 0.
+        {"negative, falling end, held at the largest", 6, 710, -0.1},
+        {"negative, falling end, then held at 0", 6, 720, 0.0},
     };
     for (const Row& row : rows)
     {
