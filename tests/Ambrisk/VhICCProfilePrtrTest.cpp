@@ -14,7 +14,9 @@
 #include "VhInkLimitSeparation.h"
 #include "VhObjectPtr.h"
 #include "VhProgress.h"
+#include "VhMathTools.h"
 #include "VhRenderingIntent.h"
+#include "VhScaleChroma.h"
 #include "VhStandardColors.h"
 #include "VhTestChartGenerators.h"
 #include "VhTrafoList.h"
@@ -938,5 +940,66 @@ TEST_F(PrinterProfileWiring, Version4BlackStepOnlyInThePerceptualAndSaturationTa
             EXPECT_NEAR(lightness, row.lightness < 0 ? mediaBlack : row.lightness, 0.1);
         }
         cmsCloseProfile(written);
+    }
+}
+
+// Gamut compression towards a reference gamut: on the way from the PCS to the media the colours
+// of the reference gamut are brought into the profile's own gamut, on the way to the PCS the
+// own colours into the reference's. A reference of half the own chroma thus raises chroma
+// towards the media and lowers it towards the PCS: with the hue-wise factor F, which is at most
+// 1.25 when it raises and at least 0.8 when it lowers, chroma changes by k = 1 + (F - 1)(1 -
+// e^(-2 g)), g at most 1.
+TEST_F(PrinterProfileWiring, GamutCompressionBringsTheSourceGamutIntoTheDestinationGamut)
+{
+    VhObjectPtr<VhTrafo> model(VhBuildColorModel(cmyk, lab, 0, nullptr), true);
+    ASSERT_NE(model.Get(), nullptr);
+    VhObjectPtr<VhICCProfilePrtr> profile(new VhICCProfilePrtr(), true);
+    profile->GetHeader().colorSpace = uint32_t(VhColorTypeCMYK);
+    profile->GetHeader().pcs = VhFourCC("Lab ");
+    profile->SetMediaWhitePointTag(model->Apply(VhWhiteColor(VhColorTypeCMYK)));
+    VhVector black;
+    profile->SetMediaBlackPointTag(
+        profile->ComputeSeparationBlackPoint(black, model.Get(), nullptr));
+    profile->BuildA2BTag(model.Get(), VhFourCC("A2B1"), 5, cmyk, nullptr);
+    VhObjectPtr<VhTrafoList> reference(new VhTrafoList(), true);
+    reference->Append(profile->CreateDeviceToPCSTrafo(1, VhICCOwnTables, nullptr), true);
+    VhObjectPtr<VhScaleChroma> half(new VhScaleChroma(), true);
+    half->SetColorType(VhColorTypeLcs);
+    half->SetMode(0, 1);
+    half->SetChromaFactor(0.5);
+    reference->Append(half.Get(), false);
+    profile->SetRefGamutTrafo(reference.Get(), false);
+    profile->SetPerceptualRendering(13, 1.0, 0, 0.0);
+
+    struct Row
+    {
+        const char* name;
+        int32_t direction;
+        // A hue of 'Lcs ' where the factors are tabled.
+        double hue;
+        double low, high;
+    };
+    const double reach = 1.0 - std::exp(-2.0);
+    const double capped = 1.0 + 0.25 * reach;
+    const Row rows[] = {
+        {"towards the media at 0 degrees", 0, 0.0, 1.01, capped + 1e-3},
+        {"towards the media at 90 degrees", 0, 90.0, 1.01, capped + 1e-3},
+        {"towards the PCS at 0 degrees", 1, 0.0, 1.0 - 0.2 * reach - 1e-3, 0.999},
+        {"towards the PCS at 90 degrees", 1, 90.0, 1.0 - 0.2 * reach - 1e-3, 0.999},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const double h = row.hue * VhDegreesToRadians;
+        const VhVector lcs(3, VhColorTypeLcs, 55.0, 70.0 * std::cos(h), 70.0 * std::sin(h));
+        const VhVector xyz = VhConvertColor(VhColorTypeXYZ, lcs);
+        const VhVector alone = PrtrFactoryRendering(*profile, 13, row.direction, xyz);
+        const VhVector out =
+            VhConvertColor(VhColorTypeLcs, PrtrRendered(*profile, 0, row.direction, xyz));
+        const double k = PrtrChroma(out) / PrtrChroma(alone);
+        EXPECT_GT(k, row.low);
+        EXPECT_LT(k, row.high);
+        EXPECT_NEAR(out[0], alone[0], 1e-3);
+        EXPECT_NEAR(std::atan2(out[2], out[1]), std::atan2(alone[2], alone[1]), 1e-4);
     }
 }
