@@ -679,3 +679,99 @@ TEST(VhColorDifferenceTest, ColoursOfOtherTypesAreComparedAsTheirLab)
     for (const int32_t type : {VhColorDifference::L, VhColorDifference::C, VhColorDifference::H})
         EXPECT_EQ(Components(type, lab1, lab2).GetSize(), 1) << type;
 }
+
+// Two Lcs colours of equal chroma, mirrored in s: no chroma part, the whole (c, s) distance is
+// hue. The rendering metrics and the out-of-gamut metric weigh c by 1.3 and s by 0.95 first, so
+// their hue part is 0.95 of the plain one; the grey-priority metric divides it by 1 + 0.1 Cs.
+TEST(VhColorDifferenceTest, LcsMetricsWeighChromaAndHueByTheirConstants)
+{
+    const VhVector lcs1(3, VhColorTypeLcs, 60, 20, 10);
+    const VhVector lcs2(3, VhColorTypeLcs, 50, 20, -10);
+    const double dL = 10.0;
+    const double cs = std::hypot(20.0, 10.0);
+    struct Row
+    {
+        const char* name;
+        int32_t type;
+        double hue;
+    };
+    const Row rows[] = {
+        {"Lcs", VhColorDifference::Lcsh, 20.0},
+        {"test", VhColorDifference::Test, 20.0},
+        {"out of gamut", VhColorDifference::OOGv1, 0.95 * 20.0},
+        {"perceptual", VhColorDifference::Perceptual, 0.95 * 20.0},
+        {"colorimetric", VhColorDifference::Colorimetric, 0.95 * 20.0},
+        {"saturation", VhColorDifference::Saturation, 0.95 * 20.0},
+        {"grey priority", VhColorDifference::GrayPriority, 20.0 / (1.0 + 0.1 * cs)},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const VhVector d = Components(row.type, lcs1, lcs2);
+        ASSERT_EQ(d.GetSize(), 3);
+        EXPECT_NEAR(d[0], dL, 1e-9);
+        EXPECT_NEAR(d[1], 0.0, 1e-9);
+        // Colour 1's hue lies above colour 2's.
+        EXPECT_NEAR(d[2], row.hue, 1e-9);
+        EXPECT_NEAR(VhColorDifference(row.type).Difference(lcs1, lcs2), std::hypot(dL, row.hue),
+                    1e-9);
+    }
+}
+
+// Chromas 30 and 10 at hues 90 degrees apart: the chord between the hues at the smaller chroma
+// is Z = 200, the distance D = 1000 and (C1 - C2)^2 = 400, so r = D / (Z + 400) = 5/3 scales
+// both parts: |dC| = sqrt(r 400), |dH| = sqrt(r Z).
+TEST(VhColorDifferenceTest, LcsSplitOfUnequalChromasFollowsTheChord)
+{
+    const VhVector d = Components(VhColorDifference::Lcsh, VhVector(3, VhColorTypeLcs, 50, 30, 0),
+                                  VhVector(3, VhColorTypeLcs, 45, 0, 10));
+    EXPECT_NEAR(d[0], 5.0, 1e-12);
+    EXPECT_NEAR(d[1], std::sqrt(5.0 / 3.0 * 400.0), 1e-9);
+    EXPECT_NEAR(d[2], -std::sqrt(5.0 / 3.0 * 200.0), 1e-9);
+}
+
+// The two-part Lab metrics, the signs of the plain ones and of the CIECAM02 hue part, and a
+// colour given in another type beside a Lab colour.
+TEST(VhColorDifferenceTest, PartialMetricsAndSignsByHand)
+{
+    const VhVector lab1 = ColorDifferenceLab(50, 10, 10);
+    const VhVector lab2 = ColorDifferenceLab(55, 13, 14);
+    const double dC = std::sqrt(200.0) - std::sqrt(365.0);
+    const double dH2 = 25.0 + 9.0 + 16.0 - 25.0 - dC * dC;
+    EXPECT_NEAR(VhColorDifference(VhColorDifference::LC).Difference(lab1, lab2),
+                std::sqrt(25.0 + dC * dC), 1e-9);
+    EXPECT_NEAR(VhColorDifference(VhColorDifference::Lh).Difference(lab1, lab2),
+                std::sqrt(25.0 + dH2), 1e-9);
+    const VhVector lc = Components(VhColorDifference::LC, lab1, lab2);
+    ASSERT_EQ(lc.GetSize(), 2);
+    EXPECT_NEAR(lc[1], dC, 1e-9);
+
+    // Colour 1 minus colour 2.
+    const VhVector raw = Components(VhColorDifference::Raw, VhVector(3, VhColorTypeRGB, 10, 20, 30),
+                                    VhVector(3, VhColorTypeRGB, 7, 24, 30));
+    EXPECT_EQ(raw[0], 3.0);
+    EXPECT_EQ(raw[1], -4.0);
+
+    // Automatic on device colours of two types: colour 2 in colour 1's type.
+    const VhVector rgb(3, VhColorTypeRGB, 200, 100, 50);
+    const VhVector cmy(3, VhColorTypeCMY, 10, 30, 60);
+    const VhVector auto12 = Components(VhColorDifference::Auto, rgb, cmy);
+    EXPECT_EQ(auto12.GetType(), VhColorTypeRGB);
+    const VhVector asRGB = VhConvertColor(VhColorTypeRGB, cmy);
+    for (int32_t c = 0; c < 3; ++c)
+        EXPECT_NEAR(auto12[c], rgb[c] - asRGB[c], 1e-9) << c;
+
+    // CIELAB 76 of a Lab colour and an XYZ colour compares the Lab of both.
+    const VhVector xyz(3, VhColorTypeXYZ, 20.0, 22.0, 15.0);
+    const VhVector labOfXYZ = VhConvertColor(VhColorTypeLab, xyz);
+    EXPECT_NEAR(VhColorDifference(VhColorDifference::E76).Difference(lab1, xyz),
+                std::sqrt(VhSquare(lab1[0] - labOfXYZ[0]) + VhSquare(lab1[1] - labOfXYZ[1]) +
+                          VhSquare(lab1[2] - labOfXYZ[2])),
+                1e-9);
+
+    // CIECAM02: the hue part is negative when colour 1's hue lies below colour 2's.
+    const VhVector orange = ColorDifferenceLab(60, 30, 30);
+    const VhVector yellow = ColorDifferenceLab(60, 10, 40);
+    EXPECT_LT(Components(VhColorDifference::JCh, orange, yellow)[2], -1.0);
+    EXPECT_GT(Components(VhColorDifference::JCh, yellow, orange)[2], 1.0);
+}
