@@ -1220,22 +1220,26 @@ TEST(VhCxFReader, SpecificationsThatDifferOnlyInTheirIdGiveOneChoice)
             text += VhString::Format("%.2f ", v).CStr();
         return text + "</cc:ReflectanceSpectrum>";
     };
+    const std::string cmyk = "<cc:ColorCMYK ColorSpecification=\"B\"><cc:Cyan>10</cc:Cyan>"
+                             "<cc:Magenta>20</cc:Magenta><cc:Yellow>30</cc:Yellow><cc:Black>40"
+                             "</cc:Black></cc:ColorCMYK>";
     struct Row
     {
         const char* name;
         std::vector<std::string> values;
         VhString description;
-        VhColorType type;
+        std::vector<VhColorType> types;
         double first, second;
     };
     const Row rows[] = {
         // A measurement spec without a device is an M0 measurement.
         {"Lab values", {lab("A", "40"), lab("B", "60")},
-         Description("M0", "D65", "Incandescent", nullptr), VhColorTypeLab, 40, 60},
-        // Counted Lab values of the second Id move over with its spectrum beside those of the
-        // first Id's spectrum: two spectral columns.
-        {"spectra", {refl("A", 0.25), lab("B", "60") + refl("B", 0.75)},
-         Description("M0", nullptr, "Incandescent", nullptr), VhColorTypeRefl, 0.25, 0.75},
+         Description("M0", "D65", "Incandescent", nullptr), {VhColorTypeLab}, 40, 60},
+        // The device value counted under the second Id before its spectrum moves over with it,
+        // beside the first Id's spectrum.
+        {"spectra", {refl("A", 0.25), cmyk + refl("B", 0.75)},
+         Description("M0", nullptr, "Incandescent", nullptr), {VhColorTypeRefl, VhColorTypeCMYK},
+         0.25, 0.75},
     };
     for (const Row& row : rows)
     {
@@ -1245,7 +1249,7 @@ TEST(VhCxFReader, SpecificationsThatDifferOnlyInTheirIdGiveOneChoice)
         EXPECT_EQ(reader.GetColorSpecDescription(0), row.description);
         reader.SelectColorSpec(row.description);
         const VhRefArray<VhMatrix> blocks = reader.GetMatrices();
-        ASSERT_EQ(CxFTypesOf(blocks), std::vector<VhColorType>{row.type});
+        ASSERT_EQ(CxFTypesOf(blocks), row.types);
         ASSERT_EQ(blocks.GetAt(0).GetCols(), 2);
         EXPECT_NEAR(blocks.GetAt(0).Get(0, 0), row.first, 1e-9);
         EXPECT_NEAR(blocks.GetAt(0).Get(0, 1), row.second, 1e-9);
