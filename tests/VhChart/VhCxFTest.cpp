@@ -1235,8 +1235,8 @@ TEST(VhCxFReader, SpecificationsThatDifferOnlyInTheirIdGiveOneChoice)
         // A measurement spec without a device is an M0 measurement.
         {"Lab values", {lab("A", "40"), lab("B", "60")},
          Description("M0", "D65", "Incandescent", nullptr), {VhColorTypeLab}, 40, 60},
-        // The device value counted under the second Id before its spectrum moves over with it,
-        // beside the first Id's spectrum.
+        // A device value read under the second Id before its spectrum still gives the one
+        // spectral choice its device block.
         {"spectra", {refl("A", 0.25), cmyk + refl("B", 0.75)},
          Description("M0", nullptr, "Incandescent", nullptr), {VhColorTypeRefl, VhColorTypeCMYK},
          0.25, 0.75},
