@@ -901,15 +901,32 @@ TEST_F(PrinterProfileWiring, Version4BlackStepOnlyInThePerceptualAndSaturationTa
         VhObjectPtr<VhICCProfilePrtr> profile(new VhICCProfilePrtr(), true);
         if (version4) profile->SetVersion(VhICCWriteVersion4);
         profile->SetProfilerOptions(0);
-        profile->Build(model.Get(), nullptr, 3, 3, 3, 3, 3, 3, 0, cmyk, nullptr);
+        profile->Build(model.Get(), nullptr, 9, 9, 9, 9, 9, 9, 0, cmyk, nullptr);
         // The PCS-to-device tables of the same two intents look the device up at zero-based
-        // lightness: their input curves map L* from [800/255, 100] onto [0, 100].
+        // lightness: their input curves map L* from [800/255, 100] onto [0, 100], and their
+        // chains undo that before the device is searched. Read back through the device-to-PCS
+        // table of the intent, greys come home.
         for (const uint32_t signature : {VhFourCC("B2A0"), VhFourCC("B2A1"), VhFourCC("B2A2")})
         {
             SCOPED_TRACE(signature);
             const bool scaled = version4 && signature != VhFourCC("B2A1");
             auto* tag = static_cast<VhICCLutTag*>(profile->FindTag(signature)->CastTo("VhICCLutTag"));
             ASSERT_NE(tag, nullptr);
+            // 258 entries put the 16-bit L* 100 of the table's encoding on an entry.
+            EXPECT_EQ(tag->GetInputEntries(), 258);
+            EXPECT_EQ(tag->GetOutputEntries(), 256);
+            const int32_t intent = VhIntentOfTableTag(signature);
+            VhObjectPtr<VhTrafo> toDevice(profile->CreatePCSToDeviceTrafo(intent), true);
+            VhObjectPtr<VhTrafo> toPCS(profile->CreateDeviceToPCSTrafo(intent, VhICCOwnTables,
+                                                                       nullptr),
+                                       true);
+            for (const double l : {40.0, 55.0, 75.0})
+            {
+                const VhVector grey(3, VhColorTypeLab, l, 0.0, 0.0);
+                const VhVector back = VhConvertColor(VhColorTypeLab,
+                                                     toPCS->Apply(toDevice->Apply(grey)));
+                EXPECT_NEAR(back[0], l, 0.5) << l;
+            }
             VhObjectPtr<VhTrafo> curves(tag->CreateInputTrafo(VhColorTypeLab), true);
             const double atHalf =
                 curves.Get() ? curves->Apply(VhVector(3, 0, 0.5, 0.5, 0.5))[0] : 0.5;
