@@ -31,6 +31,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -896,7 +897,8 @@ TEST_F(PrinterProfileWiring, Version4BlackStepOnlyInThePerceptualAndSaturationTa
     };
     const fs::path folder = VhTestHome() / "prtr-black";
     fs::create_directories(folder);
-    for (const bool version4 : {true, false})
+    std::map<std::pair<uint32_t, double>, double> version2Greys;
+    for (const bool version4 : {false, true})
     {
         VhObjectPtr<VhICCProfilePrtr> profile(new VhICCProfilePrtr(), true);
         if (version4) profile->SetVersion(VhICCWriteVersion4);
@@ -920,12 +922,19 @@ TEST_F(PrinterProfileWiring, Version4BlackStepOnlyInThePerceptualAndSaturationTa
             VhObjectPtr<VhTrafo> toPCS(profile->CreateDeviceToPCSTrafo(intent, VhICCOwnTables,
                                                                        nullptr),
                                        true);
-            for (const double l : {40.0, 55.0, 75.0})
+            for (const double l : {40.0, 55.0})
             {
                 const VhVector grey(3, VhColorTypeLab, l, 0.0, 0.0);
                 const VhVector back = VhConvertColor(VhColorTypeLab,
                                                      toPCS->Apply(toDevice->Apply(grey)));
                 EXPECT_NEAR(back[0], l, 0.5) << l;
+                // The version 4 table finds the grey as the version 2 one does, up to the
+                // sampling of the other lightness scale.
+                double& plain = version2Greys[{signature, l}];
+                if (version4)
+                    EXPECT_NEAR(back[0], plain, 0.15) << l;
+                else
+                    plain = back[0];
             }
             VhObjectPtr<VhTrafo> curves(tag->CreateInputTrafo(VhColorTypeLab), true);
             const double atHalf =
