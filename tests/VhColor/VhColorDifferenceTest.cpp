@@ -6,6 +6,7 @@
 #include "VhMathTools.h"
 #include "VhSpectral.h"
 #include "VhTestSupport.h"
+#include "VhColorTestTools.h"
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
@@ -277,6 +278,8 @@ TEST(VhColorDifferenceTest, MetricIdsAndNames)
         {"DeltaE-2000", 8},
         {"dE00", 8},
         {"12", 12},
+        {"1", 1},
+        {"34", 34},
         {"35", -1},
         {"Delta-CMC 2:1", 27},
         {"perceptual", -1},
@@ -503,6 +506,7 @@ TEST(VhColorDifferenceTest, SegmentLinearity)
 
     EXPECT_EQ(VhSegmentLinearity(nullptr, a, b, 3).Sum(), 0.0);
     EXPECT_EQ(VhSegmentLinearity(&identity, a, b, 1).GetSize(), 1);
+    ExpectNear(VhSegmentLinearity(&identity, a, b, 2), VhVector(2, 0, 0.0, 1.0), 1e-12);
     EXPECT_EQ(VhSegmentLinearity(&identity, a, a, 3)[1], 0.5);
 }
 
@@ -774,4 +778,39 @@ TEST(VhColorDifferenceTest, PartialMetricsAndSignsByHand)
     const VhVector yellow = ColorDifferenceLab(60, 10, 40);
     EXPECT_LT(Components(VhColorDifference::JCh, orange, yellow)[2], -1.0);
     EXPECT_GT(Components(VhColorDifference::JCh, yellow, orange)[2], 1.0);
+}
+
+// Metrics whose number is not the plain length, by hand.
+TEST(VhColorDifferenceTest, SumLargestAndRedundanceMetricsByHand)
+{
+    struct Row
+    {
+        const char* name;
+        int32_t type;
+        VhVector color1, color2;
+        double expected;
+    };
+    const Row rows[] = {
+        // |dL| + the a*b* distance: 3 + 5.
+        {"lightness plus ab", VhColorDifference::LPlusAB, ColorDifferenceLab(50, 10, 20),
+         ColorDifferenceLab(47, 6, 17), 8.0},
+        // The largest step of the reflectances 10^-D, here of the first channel.
+        {"density, first channel", VhColorDifference::Density,
+         VhVector(4, VhColorTypeDENS, 1.0, 0.3, 0.2, 0.1),
+         VhVector(4, VhColorTypeDENS, 0.2, 0.3, 0.2, 0.1), std::pow(10.0, -0.2) - 0.1},
+        // Sorted differences 10, 20, 30, 40: the three smallest, below full scale, drop out.
+        {"redundance drops the three smallest", VhColorDifference::DCSRedundance,
+         VhVector(4, VhColorTypeCMYK, 40, 30, 20, 10), VhVector(4, VhColorTypeCMYK, 0, 0, 0, 0),
+         40.0},
+        // Differences of full scale are not below it and count.
+        {"redundance keeps full-scale differences", VhColorDifference::DCSRedundance,
+         VhVector(4, VhColorTypeCMYK, 100, 100, 100, 100), VhVector(4, VhColorTypeCMYK, 0, 0, 0, 0),
+         200.0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_NEAR(VhColorDifference(row.type).Difference(row.color1, row.color2), row.expected,
+                    1e-9);
+    }
 }
