@@ -1,12 +1,12 @@
 #include "VhColorDifference.h"
 
 #include "VhCIETrafo.h"
+#include "VhColorTestTools.h"
 #include "VhColorTrafo.h"
 #include "VhError.h"
 #include "VhMathTools.h"
 #include "VhSpectral.h"
 #include "VhTestSupport.h"
-#include "VhColorTestTools.h"
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
