@@ -394,3 +394,23 @@ TEST(VhOptimizeLinearizationTest, AnOutlierPullsTheOptimumAsTheOneAndAHalfNormWe
         EXPECT_NEAR(common.GetCurve(0).Evaluate(0.5), optimum, row.tolerance) << "linearity";
     }
 }
+
+// The balance starts every channel at the gamma 1, and curves of another colour type take the
+// samples' type before the search.
+TEST(VhOptimizeLinearizationTest, StartValuesAndTheSamplesColourType)
+{
+    const GammaPrinter p = PrintGrid(0.7, 0.6, 0.85);
+    VhOptimizeBalance balance;
+    SetUpOnSolids(balance, p);
+    ExpectNear(balance.StartParams(), Vec(0, {1.0, 1.0, 1.0}), 0.0);
+    VhOptimizeLinearity linearity;
+    SetUpOnSolids(linearity, p);
+    for (VhOptimizeLinearizationBase* opt : {static_cast<VhOptimizeLinearizationBase*>(&balance),
+                                             static_cast<VhOptimizeLinearizationBase*>(&linearity)})
+    {
+        VhColorLinearization curves(VhColorTypeCMYK);
+        opt->Optimize(curves);
+        EXPECT_EQ(curves.GetSrcType(), VhColorTypeCMY);
+        EXPECT_EQ(curves.GetCount(), 3);
+    }
+}
