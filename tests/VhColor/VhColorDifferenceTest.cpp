@@ -629,6 +629,13 @@ TEST(VhColorDifferenceTest, ColoursOnTheAxesTakeTheHueOfTheirAxis)
         {"on the +a axis", {50, 20, 0}, {47, 16, -3}},
         {"a grey against a colour", {60, 0, 0}, {62, 2, -1}},
         {"both on the -a axis", {40, -30, 0}, {45, -25, 0}},
+        // A grey has no hue of its own: the mean hue is the other colour's.
+        {"a grey and the -a axis", {50, 0, 0}, {52, -20, 0}},
+        {"a grey and the +b axis", {50, 0, 0}, {47, 0, 20}},
+        {"a grey and the -b axis", {50, 0, 0}, {53, 0, -20}},
+        // Opposite hues, where the standard's rule turns on the exact angles.
+        {"opposite on the a axis", {50, 20, 0}, {50, -20, 0}},
+        {"opposite on the b axis", {50, 0, 15}, {55, 0, -15}},
     };
     VhColorDifference e2000(VhColorDifference::E2000);
     VhColorDifference cmc(VhColorDifference::CMC11);
