@@ -200,8 +200,7 @@ TEST(AmbrixPrinterTablesTest, RenderingSettingsReachTheBuilder)
                 const VhVector got = VhConvertColor(
                     VhColorTypeLab, builder->GetRefGamutTrafo()->Apply(VhVector(
                                         4, VhColorTypeCMYK, cmyk[0], cmyk[1], cmyk[2], cmyk[3])));
-                EXPECT_LT(std::hypot(got[0] - expected.L, got[1] - expected.a,
-                                     got[2] - expected.b),
+                EXPECT_LT(std::hypot(got[0] - expected.L, got[1] - expected.a, got[2] - expected.b),
                           0.5)
                     << ink;
             }

@@ -912,21 +912,21 @@ TEST_F(PrinterProfileWiring, Version4BlackStepOnlyInThePerceptualAndSaturationTa
         {
             SCOPED_TRACE(signature);
             const bool scaled = version4 && signature != VhFourCC("B2A1");
-            auto* tag = static_cast<VhICCLutTag*>(profile->FindTag(signature)->CastTo("VhICCLutTag"));
+            auto* tag =
+                static_cast<VhICCLutTag*>(profile->FindTag(signature)->CastTo("VhICCLutTag"));
             ASSERT_NE(tag, nullptr);
             // 258 entries put the 16-bit L* 100 of the table's encoding on an entry.
             EXPECT_EQ(tag->GetInputEntries(), 258);
             EXPECT_EQ(tag->GetOutputEntries(), 256);
             const int32_t intent = VhIntentOfTableTag(signature);
             VhObjectPtr<VhTrafo> toDevice(profile->CreatePCSToDeviceTrafo(intent), true);
-            VhObjectPtr<VhTrafo> toPCS(profile->CreateDeviceToPCSTrafo(intent, VhICCOwnTables,
-                                                                       nullptr),
-                                       true);
+            VhObjectPtr<VhTrafo> toPCS(
+                profile->CreateDeviceToPCSTrafo(intent, VhICCOwnTables, nullptr), true);
             for (const double l : {40.0, 55.0})
             {
                 const VhVector grey(3, VhColorTypeLab, l, 0.0, 0.0);
-                const VhVector back = VhConvertColor(VhColorTypeLab,
-                                                     toPCS->Apply(toDevice->Apply(grey)));
+                const VhVector back =
+                    VhConvertColor(VhColorTypeLab, toPCS->Apply(toDevice->Apply(grey)));
                 EXPECT_NEAR(back[0], l, 0.5) << l;
                 // The version 4 table finds the grey as the version 2 one does, up to the
                 // sampling of the other lightness scale.

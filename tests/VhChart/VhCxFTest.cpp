@@ -1105,8 +1105,8 @@ VhCxFReader ReadObjects(const std::vector<std::string>& values, const std::strin
 
 std::string Spectrum(const char* start, const std::vector<double>& numbers)
 {
-    std::string text = std::string("<cc:ReflectanceSpectrum ColorSpecification=\"M0\" StartWL=\"") +
-                       start + "\">";
+    std::string text =
+        std::string("<cc:ReflectanceSpectrum ColorSpecification=\"M0\" StartWL=\"") + start + "\">";
     for (double v : numbers)
         text += VhString::Format("%.4f ", v).CStr();
     return text + "</cc:ReflectanceSpectrum>";
@@ -1145,11 +1145,11 @@ TEST(VhCxFReader, SpectraAreExtendedLinearlyTowardsBothEnds)
     std::vector<double> fallingNegative(31, -0.1);
     fallingNegative.push_back(-0.2);
     fallingNegative.push_back(-0.3);
-    VhCxFReader reader = ReadObjects(
-        {Spectrum("380", falling), Spectrum("380", steep), Spectrum("400", blueish),
-         Spectrum("360", early), Spectrum("280", ultraviolet), Spectrum("380", risingNegative),
-         Spectrum("380", fallingNegative)},
-        "<cc:ColorSpecification Id=\"M0\"/>");
+    VhCxFReader reader =
+        ReadObjects({Spectrum("380", falling), Spectrum("380", steep), Spectrum("400", blueish),
+                     Spectrum("360", early), Spectrum("280", ultraviolet),
+                     Spectrum("380", risingNegative), Spectrum("380", fallingNegative)},
+                    "<cc:ColorSpecification Id=\"M0\"/>");
     ASSERT_EQ(reader.GetColorSpecCount(), 1);
     reader.SelectColorSpec(reader.GetColorSpecDescription(0));
     const VhRefArray<VhMatrix> blocks = reader.GetMatrices();
@@ -1233,13 +1233,20 @@ TEST(VhCxFReader, SpecificationsThatDifferOnlyInTheirIdGiveOneChoice)
     };
     const Row rows[] = {
         // A measurement spec without a device is an M0 measurement.
-        {"Lab values", {lab("A", "40"), lab("B", "60")},
-         Description("M0", "D65", "Incandescent", nullptr), {VhColorTypeLab}, 40, 60},
+        {"Lab values",
+         {lab("A", "40"), lab("B", "60")},
+         Description("M0", "D65", "Incandescent", nullptr),
+         {VhColorTypeLab},
+         40,
+         60},
         // A device value read under the second Id before its spectrum still gives the one
         // spectral choice its device block.
-        {"spectra", {refl("A", 0.25), cmyk + refl("B", 0.75)},
-         Description("M0", nullptr, "Incandescent", nullptr), {VhColorTypeRefl, VhColorTypeCMYK},
-         0.25, 0.75},
+        {"spectra",
+         {refl("A", 0.25), cmyk + refl("B", 0.75)},
+         Description("M0", nullptr, "Incandescent", nullptr),
+         {VhColorTypeRefl, VhColorTypeCMYK},
+         0.25,
+         0.75},
     };
     for (const Row& row : rows)
     {

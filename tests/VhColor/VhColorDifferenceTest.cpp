@@ -146,8 +146,8 @@ TEST(VhColorDifferenceTest, CMCWeightsOnEitherSideOfTheirLimits)
         double hue;
     };
     const Case cases[] = {{50.0, 163.99}, {50.0, 164.01}, {50.0, 344.99}, {50.0, 345.01},
-                          {15.99, 100.0}, {16.0, 100.0}, {16.01, 100.0}, {15.99, 250.0},
-                          {16.0, 250.0}, {16.01, 250.0}};
+                          {15.99, 100.0}, {16.0, 100.0},  {16.01, 100.0}, {15.99, 250.0},
+                          {16.0, 250.0},  {16.01, 250.0}};
     VhColorDifference cmc11(VhColorDifference::CMC11);
     VhColorDifference cmc21(VhColorDifference::CMC21);
     for (const Case& c : cases)
@@ -393,7 +393,7 @@ TEST(VhColorDifferenceTest, LcsSplitAtEqualAndZeroChroma)
 TEST(VhColorDifferenceTest, LcsMetricsVanishForEqualColours)
 {
     const VhVector lab = ColorDifferenceLab(45, 20, -30);
-    for (int32_t id : {19, 20, 21, 22, 23, 29, 32, 5, 6, 4, 12, 24})
+    for (int32_t id : {19, 20, 21, 22, 23, 29, 32, 5, 6, 4, 12, 24, 2, 7, 8, 9, 10, 26, 27, 34})
     {
         SCOPED_TRACE(VhColorDifference::TypeName(id));
         EXPECT_NEAR(VhColorDifference(id).Difference(lab, lab), 0.0, 1e-9);
@@ -819,5 +819,38 @@ TEST(VhColorDifferenceTest, SumLargestAndRedundanceMetricsByHand)
         SCOPED_TRACE(row.name);
         EXPECT_NEAR(VhColorDifference(row.type).Difference(row.color1, row.color2), row.expected,
                     1e-9);
+    }
+}
+
+// The out-of-gamut metric by hand, on c scaled by 1.3 and s by 0.95. First row: chromas 26 and
+// 13, so A = 0.26 and the reference point p = 60 - 0.26 (1 - 13/26) 10 = 58.7 gives |dL| =
+// 0.4 (8.7 - 1.3) + 0.6 x 10 = 8.96; w = sqrt(26 x 13) = 18.38 lies between 10 and 30, so the
+// damping 1 / (1 + 0.01 w) is blended with max(0.01 p, 0.2) by the smooth step of (w - 10) / 20,
+// and |dC| = 13 (A' 13 + 2) / (13 + 2). The second row exchanges the colours, the third has w
+// above 30 (p = 58.125, A' = 0.5812 / 1.4111), the fourth w below 10 and a hue part.
+TEST(VhColorDifferenceTest, OutOfGamutMetricByHand)
+{
+    struct Row
+    {
+        const char* name;
+        double lcs1[3], lcs2[3];
+        double expected[3];
+    };
+    const Row rows[] = {
+        {"more chroma first", {60, 20, 0}, {50, 10, 0}, {8.96, 9.7570733950, 0.0}},
+        {"more chroma second", {50, 10, 0}, {60, 20, 0}, {-8.96, -9.7570733950, 0.0}},
+        {"strong colours", {60, 40, 0}, {50, 25, 0}, {8.5, 9.0990806780, 0.0}},
+        {"near grey", {40, 3, 2}, {45, 4, 1}, {-5.0, -0.9339361141, 1.3015580903}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const VhVector d =
+            Components(VhColorDifference::OOGv1,
+                       VhVector(3, VhColorTypeLcs, row.lcs1[0], row.lcs1[1], row.lcs1[2]),
+                       VhVector(3, VhColorTypeLcs, row.lcs2[0], row.lcs2[1], row.lcs2[2]));
+        ASSERT_EQ(d.GetSize(), 3);
+        for (int32_t c = 0; c < 3; ++c)
+            EXPECT_NEAR(d[c], row.expected[c], 1e-9) << c;
     }
 }

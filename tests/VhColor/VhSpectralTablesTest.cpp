@@ -313,33 +313,64 @@ TEST(VhSpectralTablesTest, DensityWeightsHaveThePublishedSpectralProducts)
         double rounding;
     };
     const Row rows[] = {
-        {"Status A red", VhStatusADensityWeights(), 0, 600,
+        {"Status A red",
+         VhStatusADensityWeights(),
+         0,
+         600,
          {0.37, 43.45, 100, 74.30, 40.18, 19.32, 7.94, 3.56, 1.46, 0.60, 0.24, 0.09, 0.04, 0.01},
          0.0},
-        {"Status A green", VhStatusADensityWeights(), 1, 500,
-         {0.04, 6.64, 60.53, 100, 80.54, 44.06, 16.63, 4.06, 0.58, 0.04}, 0.0},
-        {"Status A blue", VhStatusADensityWeights(), 2, 420,
-         {4.00, 65.92, 100, 81.66, 41.69, 10.96, 0.79, 0.04}, 0.0},
-        {"Status T red", VhStatusTDensityWeights(), 0, 570,
+        {"Status A green",
+         VhStatusADensityWeights(),
+         1,
+         500,
+         {0.04, 6.64, 60.53, 100, 80.54, 44.06, 16.63, 4.06, 0.58, 0.04},
+         0.0},
+        {"Status A blue",
+         VhStatusADensityWeights(),
+         2,
+         420,
+         {4.00, 65.92, 100, 81.66, 41.69, 10.96, 0.79, 0.04},
+         0.0},
+        {"Status T red",
+         VhStatusTDensityWeights(),
+         0,
+         570,
          {0.06, 0.45, 29.99, 100, 84.92, 54.95, 25.00, 10.00, 5.00, 1.50, 0.50, 0.30, 0.15, 0.05,
           0.01},
          0.0},
-        {"Status T green", VhStatusTDensityWeights(), 1, 480,
+        {"Status T green",
+         VhStatusTDensityWeights(),
+         1,
+         480,
          {1.00, 5.00, 27.99, 68.08, 92.04, 100, 87.90, 66.07, 41.98, 21.98, 8.99, 2.50, 0.70, 0.09,
           0.01},
          0.0},
-        {"Status T blue", VhStatusTDensityWeights(), 2, 380,
+        {"Status T blue",
+         VhStatusTDensityWeights(),
+         2,
+         380,
          {0.30, 1.50, 6.00, 16.98, 39.99, 59.98, 82.04, 93.97, 100, 97.05, 84.92, 65.01, 39.99,
           17.99, 5.00, 0.20, 0.04},
          0.0},
-        {"Status M red", VhStatusMDensityWeights(), 0, 620,
-         {0.13, 30.13, 100, 79.25, 37.84, 17.86, 7.50, 3.10, 1.26, 0.49, 0.19, 0.07}, 5e-5 / 0.3599},
-        {"Status M green", VhStatusMDensityWeights(), 1, 470,
+        {"Status M red",
+         VhStatusMDensityWeights(),
+         0,
+         620,
+         {0.13, 30.13, 100, 79.25, 37.84, 17.86, 7.50, 3.10, 1.26, 0.49, 0.19, 0.07},
+         5e-5 / 0.3599},
+        {"Status M green",
+         VhStatusMDensityWeights(),
+         1,
+         470,
          {0.01, 0.16, 1.43, 6.37, 18.71, 42.27, 74.47, 100, 98.86, 65.77, 28.71, 8.22, 1.49, 0.17,
           0.01},
          5e-5 / 0.2239},
-        {"Status M blue", VhStatusMDensityWeights(), 2, 410,
-         {0.13, 12.91, 42.85, 74.30, 100, 90.16, 55.34, 22.03, 5.53, 0.98, 0.07}, 5e-5 / 0.2473},
+        {"Status M blue",
+         VhStatusMDensityWeights(),
+         2,
+         410,
+         {0.13, 12.91, 42.85, 74.30, 100, 90.16, 55.34, 22.03, 5.53, 0.98, 0.07},
+         5e-5 / 0.2473},
     };
     // Two samples where the engine's weights, on which their row sums rest, differ from the
     // published products: Status A blue at 480 nm (0.975 of the peak for 0.79) and Status T green
@@ -360,8 +391,8 @@ TEST(VhSpectralTablesTest, DensityWeightsHaveThePublishedSpectralProducts)
         for (int32_t i = 0; i < 36; ++i)
         {
             const int32_t k = i - first;
-            double expected = k >= 0 && k < int32_t(row.published.size()) ? row.published[size_t(k)]
-                                                                             : 0.0;
+            double expected =
+                k >= 0 && k < int32_t(row.published.size()) ? row.published[size_t(k)] : 0.0;
             for (const Kept& keep : kept)
                 if (std::string(keep.name) == row.name && Index(keep.nm) == i)
                     expected = keep.percent;
