@@ -780,6 +780,12 @@ TEST(VhColorDifferenceTest, PartialMetricsAndSignsByHand)
                           VhSquare(lab1[2] - labOfXYZ[2])),
                 1e-9);
 
+    // Opposite hues: neither lies below the other, and the hue part is positive.
+    const VhVector opposite = Components(VhColorDifference::LCh, ColorDifferenceLab(50, 20, 0),
+                                         ColorDifferenceLab(50, -20, 0));
+    EXPECT_NEAR(opposite[1], 0.0, 1e-12);
+    EXPECT_NEAR(opposite[2], 40.0, 1e-12);
+
     // CIECAM02: the hue part is negative when colour 1's hue lies below colour 2's.
     const VhVector orange = ColorDifferenceLab(60, 30, 30);
     const VhVector yellow = ColorDifferenceLab(60, 10, 40);
