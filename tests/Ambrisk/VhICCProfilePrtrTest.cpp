@@ -829,14 +829,24 @@ TEST(PrinterProfileRenderings, TwoMethodsMergeWithTheSecondWeighedByTheMergeFact
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        VhObjectPtr<VhICCProfilePrtr> profile = PrtrWithMedia(white, black);
-        profile->SetSaturationRendering(row.first, 1.0, row.second, row.merge);
-        const VhVector p = PrtrFactoryRendering(*profile, row.first, row.direction, xyz);
-        const VhVector q = PrtrFactoryRendering(*profile, row.second, row.direction, xyz);
-        const VhVector out =
-            VhConvertColor(VhColorTypeLcs, PrtrRendered(*profile, 2, row.direction, xyz));
-        for (int32_t c = 0; c < 3; ++c)
-            EXPECT_NEAR(out[c], (1.0 - row.merge) * p[c] + row.merge * q[c], 1e-6) << c;
+        // The row's settings on one intent's tables, other settings on the other's.
+        for (const int32_t intent : {0, 2})
+        {
+            SCOPED_TRACE(intent);
+            VhObjectPtr<VhICCProfilePrtr> profile = PrtrWithMedia(white, black);
+            profile->SetPerceptualRendering(row.first, 1.0, row.second, row.merge);
+            profile->SetSaturationRendering(row.first, 1.0, row.second, row.merge);
+            if (intent == 0)
+                profile->SetSaturationRendering(3, 1.0, 1, 0.6);
+            else
+                profile->SetPerceptualRendering(3, 1.0, 1, 0.6);
+            const VhVector p = PrtrFactoryRendering(*profile, row.first, row.direction, xyz);
+            const VhVector q = PrtrFactoryRendering(*profile, row.second, row.direction, xyz);
+            const VhVector out =
+                VhConvertColor(VhColorTypeLcs, PrtrRendered(*profile, intent, row.direction, xyz));
+            for (int32_t c = 0; c < 3; ++c)
+                EXPECT_NEAR(out[c], (1.0 - row.merge) * p[c] + row.merge * q[c], 1e-6) << c;
+        }
     }
     // The renderings of one row do differ.
     VhObjectPtr<VhICCProfilePrtr> profile = PrtrWithMedia(white, black);
