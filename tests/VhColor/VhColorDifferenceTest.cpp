@@ -16,6 +16,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -786,11 +787,21 @@ TEST(VhColorDifferenceTest, PartialMetricsAndSignsByHand)
     EXPECT_NEAR(opposite[1], 0.0, 1e-12);
     EXPECT_NEAR(opposite[2], 40.0, 1e-12);
 
-    // CIECAM02: the hue part is negative when colour 1's hue lies below colour 2's.
-    const VhVector orange = ColorDifferenceLab(60, 30, 30);
-    const VhVector yellow = ColorDifferenceLab(60, 10, 40);
-    EXPECT_LT(Components(VhColorDifference::JCh, orange, yellow)[2], -1.0);
-    EXPECT_GT(Components(VhColorDifference::JCh, yellow, orange)[2], 1.0);
+    // CIECAM02: the hue part is negative when colour 1's hue lies below colour 2's within half
+    // a turn, in every quarter of the hue circle and across 0 degrees.
+    for (const auto& [below, above] :
+         {std::pair{45.0, 75.0}, std::pair{120.0, 160.0}, std::pair{200.0, 240.0},
+          std::pair{280.0, 320.0}, std::pair{345.0, 15.0}})
+    {
+        SCOPED_TRACE(testing::Message() << below << " below " << above);
+        const auto at = [](double hue)
+        {
+            const double h = hue * VhDegreesToRadians;
+            return ColorDifferenceLab(60, 35 * std::cos(h), 35 * std::sin(h));
+        };
+        EXPECT_LT(Components(VhColorDifference::JCh, at(below), at(above))[2], -1.0);
+        EXPECT_GT(Components(VhColorDifference::JCh, at(above), at(below))[2], 1.0);
+    }
 }
 
 // Metrics whose number is not the plain length, by hand.
