@@ -1005,7 +1005,6 @@ TEST_F(PrinterProfileWiring, GamutCompressionBringsTheSourceGamutIntoTheDestinat
     half->SetChromaFactor(0.5);
     reference->Append(half.Get(), false);
     profile->SetRefGamutTrafo(reference.Get(), false);
-    profile->SetPerceptualRendering(13, 1.0, 0, 0.0);
 
     struct Row
     {
@@ -1023,19 +1022,35 @@ TEST_F(PrinterProfileWiring, GamutCompressionBringsTheSourceGamutIntoTheDestinat
         {"towards the PCS at 0 degrees", 1, 0.0, 1.0 - 0.2 * reach - 1e-3, 0.999},
         {"towards the PCS at 90 degrees", 1, 90.0, 1.0 - 0.2 * reach - 1e-3, 0.999},
     };
-    for (const Row& row : rows)
+    // Gamut compression alone, and as the second method merged half and half with the relative
+    // rendering: it is then the first of the merge, and the gamut scaling follows the merge.
+    struct Setting
     {
-        SCOPED_TRACE(row.name);
-        const double h = row.hue * VhDegreesToRadians;
-        const VhVector lcs(3, VhColorTypeLcs, 55.0, 70.0 * std::cos(h), 70.0 * std::sin(h));
-        const VhVector xyz = VhConvertColor(VhColorTypeXYZ, lcs);
-        const VhVector alone = PrtrFactoryRendering(*profile, 13, row.direction, xyz);
-        const VhVector out =
-            VhConvertColor(VhColorTypeLcs, PrtrRendered(*profile, 0, row.direction, xyz));
-        const double k = PrtrChroma(out) / PrtrChroma(alone);
-        EXPECT_GT(k, row.low);
-        EXPECT_LT(k, row.high);
-        EXPECT_NEAR(out[0], alone[0], 1e-3);
-        EXPECT_NEAR(std::atan2(out[2], out[1]), std::atan2(alone[2], alone[1]), 1e-4);
+        const char* name;
+        int32_t first, second;
+        double merge;
+    };
+    for (const Setting& setting : {Setting{"alone", 13, 0, 0.0}, Setting{"merged", 1, 13, 0.5}})
+    {
+        profile->SetPerceptualRendering(setting.first, 1.0, setting.second, setting.merge);
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(testing::Message() << setting.name << ", " << row.name);
+            const double h = row.hue * VhDegreesToRadians;
+            const VhVector lcs(3, VhColorTypeLcs, 55.0, 70.0 * std::cos(h), 70.0 * std::sin(h));
+            const VhVector xyz = VhConvertColor(VhColorTypeXYZ, lcs);
+            const VhVector p = PrtrFactoryRendering(*profile, setting.first, row.direction, xyz);
+            const VhVector q = PrtrFactoryRendering(*profile, setting.second, row.direction, xyz);
+            VhVector merged(3, VhColorTypeLcs);
+            for (int32_t c = 0; c < 3; ++c)
+                merged[c] = (1.0 - setting.merge) * p[c] + setting.merge * q[c];
+            const VhVector out =
+                VhConvertColor(VhColorTypeLcs, PrtrRendered(*profile, 0, row.direction, xyz));
+            const double k = PrtrChroma(out) / PrtrChroma(merged);
+            EXPECT_GT(k, row.low);
+            EXPECT_LT(k, row.high);
+            EXPECT_NEAR(out[0], merged[0], 1e-3);
+            EXPECT_NEAR(std::atan2(out[2], out[1]), std::atan2(merged[2], merged[1]), 1e-4);
+        }
     }
 }
