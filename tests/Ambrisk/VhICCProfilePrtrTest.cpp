@@ -8,6 +8,7 @@
 #include "VhColorValues.h"
 #include "VhColors.h"
 #include "VhFileSpec.h"
+#include "VhGamut.h"
 #include "VhICCTag.h"
 #include "VhICCLutTrafo.h"
 #include "VhICCTagLut.h"
@@ -1022,6 +1023,31 @@ TEST_F(PrinterProfileWiring, GamutCompressionBringsTheSourceGamutIntoTheDestinat
         {"towards the PCS at 0 degrees", 1, 0.0, 1.0 - 0.2 * reach - 1e-3, 0.999},
         {"towards the PCS at 90 degrees", 1, 90.0, 1.0 - 0.2 * reach - 1e-3, 0.999},
     };
+    // The hue-wise chromas and factors of the two hulls, the own gamut first towards the media
+    // and the reference first towards the PCS; the scaling reads both at hue / 360 over their 17
+    // entries and changes chroma s by k = 1 + (F - 1)(1 - e^(-2 g)), g = min(s / limit, 1).
+    VhObjectPtr<VhTrafo> ownTables(profile->CreateDeviceToPCSTrafo(1, VhICCOwnTables, nullptr),
+                                   true);
+    VhGamut ownGamut, refGamut;
+    ownGamut.Calculate(ownTables.Get(), 0);
+    refGamut.Calculate(reference.Get(), 0);
+    VhVector limits[2], factors[2];
+    ownGamut.ComputeChromaScaling(refGamut, VhColorTypeLcs, limits[0], factors[0]);
+    refGamut.ComputeChromaScaling(ownGamut, VhColorTypeLcs, limits[1], factors[1]);
+    const auto atHue = [](const VhVector& table, double degrees)
+    {
+        const double x = degrees / 360.0 * 16.0;
+        const int32_t i = std::min(int32_t(x), 15);
+        return table[i] + (x - i) * (table[i + 1] - table[i]);
+    };
+    const auto expectedFactor = [&](int32_t direction, const VhVector& lcs)
+    {
+        double hue = std::atan2(lcs[2], lcs[1]) * 180.0 / 3.141592653589793;
+        if (hue < 0.0) hue += 360.0;
+        const double g = std::min(PrtrChroma(lcs) / atHue(limits[direction], hue), 1.0);
+        return 1.0 + (atHue(factors[direction], hue) - 1.0) * (1.0 - std::exp(-2.0 * g));
+    };
+
     // Gamut compression alone, and as the second method merged half and half with the relative
     // rendering: it is then the first of the merge, and the gamut scaling follows the merge.
     struct Setting
@@ -1049,6 +1075,19 @@ TEST_F(PrinterProfileWiring, GamutCompressionBringsTheSourceGamutIntoTheDestinat
             const double k = PrtrChroma(out) / PrtrChroma(merged);
             EXPECT_GT(k, row.low);
             EXPECT_LT(k, row.high);
+            EXPECT_NEAR(k, expectedFactor(row.direction, merged), 1e-4);
+            // A colour well inside both gamuts, where the chroma limit counts.
+            const VhVector paleLcs(3, VhColorTypeLcs, 55.0, 12.0 * std::cos(h), 12.0 * std::sin(h));
+            const VhVector pale = VhConvertColor(VhColorTypeXYZ, paleLcs);
+            VhVector paleMerged(3, VhColorTypeLcs);
+            const VhVector pp = PrtrFactoryRendering(*profile, setting.first, row.direction, pale);
+            const VhVector pq = PrtrFactoryRendering(*profile, setting.second, row.direction, pale);
+            for (int32_t c = 0; c < 3; ++c)
+                paleMerged[c] = (1.0 - setting.merge) * pp[c] + setting.merge * pq[c];
+            const VhVector paleOut =
+                VhConvertColor(VhColorTypeLcs, PrtrRendered(*profile, 0, row.direction, pale));
+            EXPECT_NEAR(PrtrChroma(paleOut) / PrtrChroma(paleMerged),
+                        expectedFactor(row.direction, paleMerged), 1e-4);
             EXPECT_NEAR(out[0], merged[0], 1e-3);
             EXPECT_NEAR(std::atan2(out[2], out[1]), std::atan2(merged[2], merged[1]), 1e-4);
         }
