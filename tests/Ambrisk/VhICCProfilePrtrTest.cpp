@@ -1063,33 +1063,33 @@ TEST_F(PrinterProfileWiring, GamutCompressionBringsTheSourceGamutIntoTheDestinat
         {
             SCOPED_TRACE(testing::Message() << setting.name << ", " << row.name);
             const double h = row.hue * VhDegreesToRadians;
-            const VhVector lcs(3, VhColorTypeLcs, 55.0, 70.0 * std::cos(h), 70.0 * std::sin(h));
-            const VhVector xyz = VhConvertColor(VhColorTypeXYZ, lcs);
-            const VhVector p = PrtrFactoryRendering(*profile, setting.first, row.direction, xyz);
-            const VhVector q = PrtrFactoryRendering(*profile, setting.second, row.direction, xyz);
-            VhVector merged(3, VhColorTypeLcs);
-            for (int32_t c = 0; c < 3; ++c)
-                merged[c] = (1.0 - setting.merge) * p[c] + setting.merge * q[c];
-            const VhVector out =
-                VhConvertColor(VhColorTypeLcs, PrtrRendered(*profile, 0, row.direction, xyz));
-            const double k = PrtrChroma(out) / PrtrChroma(merged);
-            EXPECT_GT(k, row.low);
-            EXPECT_LT(k, row.high);
-            EXPECT_NEAR(k, expectedFactor(row.direction, merged), 1e-4);
-            // A colour well inside both gamuts, where the chroma limit counts.
-            const VhVector paleLcs(3, VhColorTypeLcs, 55.0, 12.0 * std::cos(h), 12.0 * std::sin(h));
-            const VhVector pale = VhConvertColor(VhColorTypeXYZ, paleLcs);
-            VhVector paleMerged(3, VhColorTypeLcs);
-            const VhVector pp = PrtrFactoryRendering(*profile, setting.first, row.direction, pale);
-            const VhVector pq = PrtrFactoryRendering(*profile, setting.second, row.direction, pale);
-            for (int32_t c = 0; c < 3; ++c)
-                paleMerged[c] = (1.0 - setting.merge) * pp[c] + setting.merge * pq[c];
-            const VhVector paleOut =
-                VhConvertColor(VhColorTypeLcs, PrtrRendered(*profile, 0, row.direction, pale));
-            EXPECT_NEAR(PrtrChroma(paleOut) / PrtrChroma(paleMerged),
-                        expectedFactor(row.direction, paleMerged), 1e-4);
-            EXPECT_NEAR(out[0], merged[0], 1e-3);
-            EXPECT_NEAR(std::atan2(out[2], out[1]), std::atan2(merged[2], merged[1]), 1e-4);
+            // A strong colour outside both gamuts, and a pale one inside, where the chroma limit
+            // counts.
+            for (const double chroma : {70.0, 12.0})
+            {
+                SCOPED_TRACE(chroma);
+                const VhVector xyz = VhConvertColor(
+                    VhColorTypeXYZ,
+                    VhVector(3, VhColorTypeLcs, 55.0, chroma * std::cos(h), chroma * std::sin(h)));
+                const VhVector p =
+                    PrtrFactoryRendering(*profile, setting.first, row.direction, xyz);
+                const VhVector q =
+                    PrtrFactoryRendering(*profile, setting.second, row.direction, xyz);
+                VhVector merged(3, VhColorTypeLcs);
+                for (int32_t c = 0; c < 3; ++c)
+                    merged[c] = (1.0 - setting.merge) * p[c] + setting.merge * q[c];
+                const VhVector out =
+                    VhConvertColor(VhColorTypeLcs, PrtrRendered(*profile, 0, row.direction, xyz));
+                const double k = PrtrChroma(out) / PrtrChroma(merged);
+                if (chroma > 50.0)
+                {
+                    EXPECT_GT(k, row.low);
+                    EXPECT_LT(k, row.high);
+                }
+                EXPECT_NEAR(k, expectedFactor(row.direction, merged), 1e-4);
+                EXPECT_NEAR(out[0], merged[0], 1e-3);
+                EXPECT_NEAR(std::atan2(out[2], out[1]), std::atan2(merged[2], merged[1]), 1e-4);
+            }
         }
     }
 }
