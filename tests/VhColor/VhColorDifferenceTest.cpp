@@ -858,6 +858,8 @@ TEST(VhColorDifferenceTest, OutOfGamutMetricByHand)
         {"more chroma second", {50, 10, 0}, {60, 20, 0}, {-8.96, -9.7570733950, 0.0}},
         {"strong colours", {60, 40, 0}, {50, 25, 0}, {8.5, 9.0990806780, 0.0}},
         {"near grey", {40, 3, 2}, {45, 4, 1}, {-5.0, -0.9339361141, 1.3015580903}},
+        // Colour 1's hue (76 degrees) lies above colour 2's (56 degrees): a positive hue part.
+        {"hue above", {50, 5, 20}, {1, 10, 15}, {49.0, 0.7105045998, 8.0115526770}},
     };
     for (const Row& row : rows)
     {
