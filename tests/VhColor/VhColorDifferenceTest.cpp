@@ -428,6 +428,10 @@ TEST(VhColorDifferenceTest, MetamerismOfSpectra)
     VhConstantSpectrum(flat, VhColorTypeRefl, 0.5);
     VhColorDifference metamerism(VhColorDifference::Metamerism);
     EXPECT_NEAR(metamerism.Difference(flat, flat), 0.0, 1e-12);
+    // Two greys keep their difference under every light: the differences under both cancel.
+    VhVector darker;
+    VhConstantSpectrum(darker, VhColorTypeRefl, 0.4);
+    EXPECT_NEAR(metamerism.Difference(flat, darker), 0.0, 1e-6);
 
     // A red-heavy and a blue-heavy spectrum shift differently from daylight to tungsten light.
     VhVector red = flat;
