@@ -511,6 +511,8 @@ TEST(VhColorDifferenceTest, SegmentLinearity)
 
     EXPECT_EQ(VhSegmentLinearity(nullptr, a, b, 3).Sum(), 0.0);
     EXPECT_EQ(VhSegmentLinearity(&identity, a, b, 1).GetSize(), 1);
+    EXPECT_EQ(VhSegmentLinearity(&identity, a, b, 1)[0], 0.0);
+    EXPECT_EQ(VhSegmentLinearity(&identity, a, b, 0).GetSize(), 0);
     ExpectNear(VhSegmentLinearity(&identity, a, b, 2), VhVector(2, 0, 0.0, 1.0), 1e-12);
     EXPECT_EQ(VhSegmentLinearity(&identity, a, a, 3)[1], 0.5);
 }
