@@ -1093,3 +1093,61 @@ TEST_F(PrinterProfileWiring, GamutCompressionBringsTheSourceGamutIntoTheDestinat
         }
     }
 }
+
+// A device-to-PCS table needs a model and a grid of 2 or more; it has input and output tables of
+// 256 entries, and input curves only for ink devices.
+TEST_F(PrinterProfileWiring, DeviceToPCSTablesOfTheirGridAndDevice)
+{
+    VhObjectPtr<VhTrafo> model(VhBuildColorModel(cmyk, lab, 0, nullptr), true);
+    const VhMatrix rgb = RGBDevice();
+    VhObjectPtr<VhTrafo> rgbModel(VhBuildColorModel(rgb, RGBMeasured(rgb), 0, nullptr), true);
+    ASSERT_NE(model.Get(), nullptr);
+    ASSERT_NE(rgbModel.Get(), nullptr);
+    struct Row
+    {
+        const char* name;
+        VhTrafo* model;
+        int32_t grid;
+        bool built;
+        bool curves;
+    };
+    const Row rows[] = {
+        {"no model", nullptr, 9, false, false},  {"grid 1", model.Get(), 1, false, false},
+        {"grid 2", model.Get(), 2, true, true},  {"CMYK", model.Get(), 5, true, true},
+        {"RGB", rgbModel.Get(), 5, true, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhObjectPtr<VhICCProfilePrtr> profile(new VhICCProfilePrtr(), true);
+        const VhColorType space = row.model ? row.model->GetSrcType() : VhColorTypeCMYK;
+        profile->GetHeader().colorSpace = uint32_t(space);
+        profile->GetHeader().pcs = VhFourCC("Lab ");
+        profile->SetMediaWhitePointTag(VhD50XYZ());
+        profile->SetMediaBlackPointTag(VhVector(3, VhColorTypeXYZ, 0.0, 0.0, 0.0));
+        profile->BuildA2BTag(row.model, VhFourCC("A2B1"), row.grid, VhMatrix(), nullptr);
+        VhICCTag* found = profile->FindTag(VhFourCC("A2B1"));
+        ASSERT_EQ(found != nullptr, row.built);
+        if (!found) continue;
+        auto* tag = static_cast<VhICCLutTag*>(found->CastTo("VhICCLutTag"));
+        ASSERT_NE(tag, nullptr);
+        EXPECT_EQ(tag->GetInputEntries(), 256);
+        EXPECT_EQ(tag->GetOutputEntries(), 256);
+        VhObjectPtr<VhTrafo> input(tag->CreateInputTrafo(space), true);
+        // Ink devices get curves that spread the device's colour steps; identity curves are
+        // none.
+        bool identity = true;
+        if (input.Get())
+            for (const double v : {0.25, 0.5, 0.75})
+            {
+                const VhVector in(VhColorTypeChannels(space), 0);
+                VhVector x = in;
+                for (int32_t c = 0; c < x.GetSize(); ++c)
+                    x[c] = v;
+                const VhVector out = input->Apply(x);
+                for (int32_t c = 0; c < out.GetSize(); ++c)
+                    identity = identity && std::fabs(out[c] - v) < 1e-3;
+            }
+        EXPECT_EQ(!identity, row.curves);
+    }
+}
