@@ -457,11 +457,13 @@ VhTrafoList* VhICCProfilePrtr::MakePCSRendering(int32_t intent, int32_t directio
         VhGamut ownGamut, refGamut;
         ownGamut.Calculate(own.Get(), 0);
         refGamut.Calculate(m_RefGamutTrafo, 0);
+        // Towards the media the reference's colours come into the own gamut, towards the PCS the
+        // own colours into the reference's.
         VhVector chromas, factors;
         if (direction == 0)
-            refGamut.ComputeChromaScaling(ownGamut, VhColorTypeLcs, chromas, factors);
-        else
             ownGamut.ComputeChromaScaling(refGamut, VhColorTypeLcs, chromas, factors);
+        else
+            refGamut.ComputeChromaScaling(ownGamut, VhColorTypeLcs, chromas, factors);
         VhObjectPtr<VhScaleChroma> scale(new VhScaleChroma(), true);
         scale->SetColorType(VhColorTypeLcs);
         scale->SetMode(1, 1);

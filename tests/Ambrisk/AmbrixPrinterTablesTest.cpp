@@ -139,6 +139,7 @@ TEST(AmbrixPrinterTablesTest, RenderingSettingsReachTheBuilder)
         const char* oog0;
         const char* oog1;
         const char* perceptual;
+        const char* perceptual2;
         const char* refGamut;
         double perceptualFactor;
         double saturationFactor;
@@ -149,12 +150,16 @@ TEST(AmbrixPrinterTablesTest, RenderingSettingsReachTheBuilder)
     const std::string fogra = (fs::path(VH_LUT_PROFILES_DIR) / "fogra29_v2.icc").string();
     const int32_t dE00 = VhColorDifference::TypeFromName("dE00");
     const Row rows[] = {
-        {"defaults", "", "", "", "", "", "", 1.0, 1.0, 21, 22, false},
-        {"factors and metrics", "25", "-20", "dE00", "no such metric", "", "", 0.8, 1.2, dE00,
+        {"defaults", "", "", "", "", "", "", "", 1.0, 1.0, 21, 22, false},
+        {"factors and metrics", "25", "-20", "dE00", "no such metric", "", "", "", 0.8, 1.2, dE00,
          22, false},
-        {"reference gamut without a profile", "0", "0", "", "", "13", "", 1.0, 1.0, 21, 22,
+        {"reference gamut without a profile", "0", "0", "", "", "13", "", "", 1.0, 1.0, 21, 22,
          false},
-        {"reference gamut", "0", "0", "", "", "13", fogra.c_str(), 1.0, 1.0, 21, 22, true},
+        {"reference gamut", "0", "0", "", "", "13", "", fogra.c_str(), 1.0, 1.0, 21, 22, true},
+        {"reference gamut for the second method", "0", "0", "", "", "1", "13", fogra.c_str(), 1.0,
+         1.0, 21, 22, true},
+        {"a reference profile without method 13", "0", "0", "", "", "1", "14", fogra.c_str(), 1.0,
+         1.0, 21, 22, false},
     };
     for (const Row& row : rows)
     {
@@ -168,6 +173,7 @@ TEST(AmbrixPrinterTablesTest, RenderingSettingsReachTheBuilder)
         profiler.SetOption("OOGMethod", row.oog0);
         profiler.SetOption("OOGMethod1", row.oog1);
         profiler.SetOption("PerceptualCompression", row.perceptual);
+        profiler.SetOption("PerceptualCompression2", row.perceptual2);
         profiler.SetOption("RefGamutProfile", row.refGamut);
         VhObjectPtr<VhICCProfilePrtr> builder = NewBuilder();
         profiler.BuildPrinterTables(*builder, nullptr);
@@ -176,6 +182,32 @@ TEST(AmbrixPrinterTablesTest, RenderingSettingsReachTheBuilder)
         EXPECT_EQ(builder->GetOutOfGamutMethod(VhFourCC("B2A0")), row.method0);
         EXPECT_EQ(builder->GetOutOfGamutMethod(VhFourCC("B2A1")), row.method1);
         EXPECT_EQ(builder->GetRefGamutTrafo() != nullptr, row.withRefGamut);
+        // The reference gamut is the profile's relative colorimetric transform, as LittleCMS
+        // reads it; its perceptual table of colprof lies several Delta E away.
+        if (builder->GetRefGamutTrafo())
+        {
+            cmsHPROFILE reference = cmsOpenProfileFromFile(fogra.c_str(), "r");
+            cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+            cmsHTRANSFORM relative =
+                cmsCreateTransform(reference, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL,
+                                   INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+            ASSERT_NE(relative, nullptr);
+            for (const double ink : {50.0, 100.0})
+            {
+                const double cmyk[4] = {ink, 0.5 * ink, 0.25 * ink, 0.5 * ink};
+                cmsCIELab expected;
+                cmsDoTransform(relative, cmyk, &expected, 1);
+                const VhVector got = VhConvertColor(
+                    VhColorTypeLab, builder->GetRefGamutTrafo()->Apply(VhVector(
+                                        4, VhColorTypeCMYK, cmyk[0], cmyk[1], cmyk[2], cmyk[3])));
+                EXPECT_LT(std::hypot(got[0] - expected.L, got[1] - expected.a, got[2] - expected.b),
+                          0.5)
+                    << ink;
+            }
+            cmsDeleteTransform(relative);
+            cmsCloseProfile(lab);
+            cmsCloseProfile(reference);
+        }
         EXPECT_NE(builder->FindTag(VhFourCC("B2A0")), nullptr);
     }
 }

@@ -8,14 +8,20 @@
 #include "VhColorValues.h"
 #include "VhColors.h"
 #include "VhFileSpec.h"
+#include "VhGamut.h"
 #include "VhICCTag.h"
 #include "VhICCLutTrafo.h"
 #include "VhICCTagLut.h"
 #include "VhInkLimitSeparation.h"
 #include "VhObjectPtr.h"
 #include "VhProgress.h"
+#include "VhMathTools.h"
+#include "VhRenderingIntent.h"
+#include "VhScaleChroma.h"
+#include "VhStandardColors.h"
 #include "VhTestChartGenerators.h"
 #include "VhTrafoList.h"
+#include "VhXYZTrafoBase.h"
 #include "VhTestSupport.h"
 #include "VhThread.h"
 
@@ -23,12 +29,15 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -697,3 +706,448 @@ TEST(PrinterProfileSetters, NegativeOutOfGamutMethodsKeepTheirTable)
     EXPECT_EQ(VhIntentOfTableTag(VhFourCC("gamt")), 1);
 }
 } // namespace
+
+namespace
+{
+// A builder whose media points are given, for the renderings between the PCS and the media.
+VhObjectPtr<VhICCProfilePrtr> PrtrWithMedia(const VhVector& white, const VhVector& black)
+{
+    VhObjectPtr<VhICCProfilePrtr> profile(new VhICCProfilePrtr(), true);
+    profile->SetMediaWhitePointTag(white);
+    profile->SetMediaBlackPointTag(black);
+    return profile;
+}
+
+VhVector PrtrRendered(VhICCProfilePrtr& profile, int32_t intent, int32_t direction,
+                      const VhVector& xyz)
+{
+    VhObjectPtr<VhTrafoList> rendering(profile.MakePCSRendering(intent, direction), true);
+    return VhConvertColor(VhColorTypeXYZ, rendering->Apply(xyz));
+}
+
+// A rendering of the factory with the media points of the profile in that direction.
+VhVector PrtrFactoryRendering(VhICCProfilePrtr& profile, int32_t id, int32_t direction,
+                              const VhVector& xyz)
+{
+    VhVector black, white;
+    profile.GetMediaBlackPoint(black, false);
+    profile.GetMediaWhitePoint(white, true);
+    const VhVector zero(3, VhColorTypeXYZ, 0.0, 0.0, 0.0);
+    VhObjectPtr<VhXYZTrafoBase> rendering(VhCreateRenderingIntentTrafo(uint32_t(id), 1), true);
+    if (direction == 0)
+        rendering->SetPoints(zero, VhD50XYZ(), black, white);
+    else
+        rendering->SetPoints(black, white, zero, VhD50XYZ());
+    return VhConvertColor(VhColorTypeLcs, rendering->Apply(xyz));
+}
+
+double PrtrChroma(const VhVector& lcs)
+{
+    return std::hypot(lcs[1], lcs[2]);
+}
+
+// L* of an XYZ colour against a white, by LittleCMS.
+double PrtrLightnessAgainst(const VhVector& xyz, const VhVector& white)
+{
+    const cmsCIEXYZ w{white[0] / 100.0, white[1] / 100.0, white[2] / 100.0};
+    const cmsCIEXYZ c{xyz[0] / 100.0, xyz[1] / 100.0, xyz[2] / 100.0};
+    cmsCIELab lab;
+    cmsXYZ2Lab(&w, &lab, &c);
+    return lab.L;
+}
+} // namespace
+
+// The chroma factor of the perceptual tables scales chroma in 'Lcs ' by k = 1 + (f - 1)(1 -
+// e^(-2 g)) with g = min(chroma / 100, 1): f on the way from the media to the PCS, 1 / f back.
+// With the media white at D50 and a black of 0 the relative rendering itself changes nothing.
+TEST(PrinterProfileRenderings, ChromaFactorScalesTowardsThePCSAndBackInverted)
+{
+    struct Row
+    {
+        const char* name;
+        double factor;
+        int32_t direction;
+        double lab[3];
+    };
+    const Row rows[] = {
+        {"0.8 towards the PCS", 0.8, 1, {50, 30, -20}},
+        {"0.8 towards the media", 0.8, 0, {50, 30, -20}},
+        {"1.25 towards the PCS, a strong red", 1.25, 1, {45, 60, 35}},
+        {"0.8 towards the media, a pale blue", 0.8, 0, {80, -5, -12}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhObjectPtr<VhICCProfilePrtr> profile =
+            PrtrWithMedia(VhD50XYZ(), VhVector(3, VhColorTypeXYZ, 0.0, 0.0, 0.0));
+        profile->SetPerceptualRendering(1, row.factor, 0, 0.0);
+        const VhVector lab(3, VhColorTypeLab, row.lab[0], row.lab[1], row.lab[2]);
+        const VhVector xyz = VhConvertColor(VhColorTypeXYZ, lab);
+        const VhVector in = VhConvertColor(VhColorTypeLcs, xyz);
+        const VhVector out =
+            VhConvertColor(VhColorTypeLcs, PrtrRendered(*profile, 0, row.direction, xyz));
+        const double f = row.direction == 1 ? row.factor : 1.0 / row.factor;
+        const double g = std::min(PrtrChroma(in) / 100.0, 1.0);
+        const double k = 1.0 + (f - 1.0) * (1.0 - std::exp(-2.0 * g));
+        // The white tag holds D50 to 16 fraction bits: the relative rendering is the identity
+        // to about 1e-5.
+        EXPECT_NEAR(PrtrChroma(out), k * PrtrChroma(in), 1e-3);
+        EXPECT_NEAR(out[0], in[0], 1e-3);
+        EXPECT_NEAR(std::atan2(out[2], out[1]), std::atan2(in[2], in[1]), 1e-4);
+        // The colorimetric intents know no chroma factor.
+        const VhVector relative = PrtrRendered(*profile, 1, row.direction, xyz);
+        for (int32_t c = 0; c < 3; ++c)
+            EXPECT_NEAR(relative[c], xyz[c], 1e-3) << c;
+    }
+}
+
+// Two renderings of a table merge in 'Lcs ' as (1 - e) R(d) + e R(c) for the first method d, the
+// second c and the merge factor e, whichever of them is the reference-gamut method 13.
+TEST(PrinterProfileRenderings, TwoMethodsMergeWithTheSecondWeighedByTheMergeFactor)
+{
+    struct Row
+    {
+        const char* name;
+        int32_t first, second;
+        double merge;
+        int32_t direction;
+    };
+    const Row rows[] = {
+        {"relative and absolute, a quarter", 1, 3, 0.25, 1},
+        {"relative and absolute, towards the media", 1, 3, 0.25, 0},
+        {"merge factor 0 takes the first", 1, 3, 0.0, 1},
+        {"merge factor 1 takes the second", 1, 3, 1.0, 1},
+        {"gamut compression second, a quarter", 1, 13, 0.25, 1},
+        {"gamut compression second, towards the media", 1, 13, 0.25, 0},
+        {"gamut compression first, a quarter", 13, 1, 0.25, 1},
+        {"gamut compression second, merge factor 1", 3, 13, 1.0, 1},
+        {"absolute and gamut compression, 0.7", 3, 13, 0.7, 1},
+    };
+    // Paper with a black of L* 18: relative, absolute and compressing renderings all differ.
+    const VhVector white(3, VhColorTypeXYZ, 88.0, 91.0, 72.0);
+    const VhVector black(3, VhColorTypeXYZ, 2.4, 2.5, 2.2);
+    const VhVector xyz(3, VhColorTypeXYZ, 12.0, 10.0, 6.0);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        // The row's settings on one intent's tables, other settings on the other's.
+        for (const int32_t intent : {0, 2})
+        {
+            SCOPED_TRACE(intent);
+            VhObjectPtr<VhICCProfilePrtr> profile = PrtrWithMedia(white, black);
+            profile->SetPerceptualRendering(row.first, 1.0, row.second, row.merge);
+            profile->SetSaturationRendering(row.first, 1.0, row.second, row.merge);
+            if (intent == 0)
+                profile->SetSaturationRendering(3, 1.0, 1, 0.6);
+            else
+                profile->SetPerceptualRendering(3, 1.0, 1, 0.6);
+            const VhVector p = PrtrFactoryRendering(*profile, row.first, row.direction, xyz);
+            const VhVector q = PrtrFactoryRendering(*profile, row.second, row.direction, xyz);
+            const VhVector out =
+                VhConvertColor(VhColorTypeLcs, PrtrRendered(*profile, intent, row.direction, xyz));
+            for (int32_t c = 0; c < 3; ++c)
+                EXPECT_NEAR(out[c], (1.0 - row.merge) * p[c] + row.merge * q[c], 1e-6) << c;
+        }
+    }
+    // The renderings of one row do differ.
+    VhObjectPtr<VhICCProfilePrtr> profile = PrtrWithMedia(white, black);
+    for (const auto& [a, b] : {std::pair{1, 3}, std::pair{1, 13}, std::pair{3, 13}})
+        EXPECT_GT(PrtrFactoryRendering(*profile, a, 1, xyz)
+                      .Distance(PrtrFactoryRendering(*profile, b, 1, xyz)),
+                  0.5)
+            << a << " " << b;
+}
+
+// The relative rendering maps the media white onto D50 by XYZ scaling, the absolute one leaves
+// XYZ alone; what the media-relative tables hold follows from the media points alone.
+TEST(PrinterProfileRenderings, ColorimetricIntentsScaleByTheWhiteOrNotAtAll)
+{
+    const VhVector white(3, VhColorTypeXYZ, 88.0, 91.0, 72.0);
+    const VhVector black(3, VhColorTypeXYZ, 2.4, 2.5, 2.2);
+    VhObjectPtr<VhICCProfilePrtr> profile = PrtrWithMedia(white, black);
+    VhVector w;
+    profile->GetMediaWhitePoint(w, true);
+    const VhVector xyz(3, VhColorTypeXYZ, 30.0, 25.0, 40.0);
+    for (int32_t direction : {0, 1})
+    {
+        SCOPED_TRACE(direction);
+        const VhVector relative = PrtrRendered(*profile, 1, direction, xyz);
+        const VhVector absolute = PrtrRendered(*profile, 3, direction, xyz);
+        for (int32_t c = 0; c < 3; ++c)
+        {
+            const double scale = direction == 1 ? VhD50XYZ()[c] / w[c] : w[c] / VhD50XYZ()[c];
+            EXPECT_NEAR(relative[c], xyz[c] * scale, 1e-6) << c;
+            EXPECT_NEAR(absolute[c], xyz[c], 1e-6) << c;
+        }
+    }
+}
+
+// In a version 4 profile the perceptual and saturation tables put the zero black of their
+// rendering at the version 4 perceptual black, L* 800/255; the colorimetric table keeps the
+// media black, L* of the black point against the white. LittleCMS reads the written tables as
+// they stand (its transforms would add a black-point compensation to version 4 perceptual ones).
+TEST_F(PrinterProfileWiring, Version4BlackStepOnlyInThePerceptualAndSaturationTables)
+{
+    VhObjectPtr<VhTrafo> model(VhBuildColorModel(cmyk, lab, 0, nullptr), true);
+    ASSERT_NE(model.Get(), nullptr);
+    struct Row
+    {
+        const char* name;
+        bool version4;
+        cmsTagSignature table;
+        // L* at the darkest colour of the tables, -1 for the media black.
+        double lightness;
+    };
+    const Row rows[] = {
+        {"version 4 perceptual", true, cmsSigAToB0Tag, 800.0 / 255.0},
+        {"version 4 saturation", true, cmsSigAToB2Tag, 800.0 / 255.0},
+        {"version 4 colorimetric", true, cmsSigAToB1Tag, -1},
+        {"version 2 perceptual", false, cmsSigAToB0Tag, 0.0},
+        {"version 2 saturation", false, cmsSigAToB2Tag, 0.0},
+        {"version 2 colorimetric", false, cmsSigAToB1Tag, -1},
+    };
+    const fs::path folder = VhTestHome() / "prtr-black";
+    fs::create_directories(folder);
+    std::map<std::pair<uint32_t, double>, double> version2Greys;
+    for (const bool version4 : {false, true})
+    {
+        VhObjectPtr<VhICCProfilePrtr> profile(new VhICCProfilePrtr(), true);
+        if (version4) profile->SetVersion(VhICCWriteVersion4);
+        profile->SetProfilerOptions(0);
+        profile->Build(model.Get(), nullptr, 9, 9, 9, 9, 9, 9, 0, cmyk, nullptr);
+        // The PCS-to-device tables of the same two intents look the device up at zero-based
+        // lightness: their input curves map L* from [800/255, 100] onto [0, 100], and their
+        // chains undo that before the device is searched. Read back through the device-to-PCS
+        // table of the intent, greys come home.
+        for (const uint32_t signature : {VhFourCC("B2A0"), VhFourCC("B2A1"), VhFourCC("B2A2")})
+        {
+            SCOPED_TRACE(signature);
+            const bool scaled = version4 && signature != VhFourCC("B2A1");
+            auto* tag =
+                static_cast<VhICCLutTag*>(profile->FindTag(signature)->CastTo("VhICCLutTag"));
+            ASSERT_NE(tag, nullptr);
+            // 258 entries put the 16-bit L* 100 of the table's encoding on an entry.
+            EXPECT_EQ(tag->GetInputEntries(), 258);
+            EXPECT_EQ(tag->GetOutputEntries(), 256);
+            const int32_t intent = VhIntentOfTableTag(signature);
+            VhObjectPtr<VhTrafo> toDevice(profile->CreatePCSToDeviceTrafo(intent), true);
+            VhObjectPtr<VhTrafo> toPCS(
+                profile->CreateDeviceToPCSTrafo(intent, VhICCOwnTables, nullptr), true);
+            for (const double l : {40.0, 55.0})
+            {
+                const VhVector grey(3, VhColorTypeLab, l, 0.0, 0.0);
+                const VhVector back =
+                    VhConvertColor(VhColorTypeLab, toPCS->Apply(toDevice->Apply(grey)));
+                EXPECT_NEAR(back[0], l, 0.5) << l;
+                // The version 4 table finds the grey as the version 2 one does, up to the
+                // sampling of the other lightness scale.
+                double& plain = version2Greys[{signature, l}];
+                if (version4)
+                    EXPECT_NEAR(back[0], plain, 0.15) << l;
+                else
+                    plain = back[0];
+            }
+            VhObjectPtr<VhTrafo> curves(tag->CreateInputTrafo(VhColorTypeLab), true);
+            const double atHalf =
+                curves.Get() ? curves->Apply(VhVector(3, 0, 0.5, 0.5, 0.5))[0] : 0.5;
+            EXPECT_NEAR(atHalf, scaled ? (50.0 - 800.0 / 255.0) / (100.0 - 800.0 / 255.0) : 0.5,
+                        0.005);
+        }
+        VhVector black, white;
+        profile->GetMediaBlackPoint(black, false);
+        profile->GetMediaWhitePoint(white, true);
+        const double mediaBlack = PrtrLightnessAgainst(black, white);
+        const fs::path file = folder / (version4 ? "v4.icc" : "v2.icc");
+        profile->WriteFile(VhFileSpec(VhString(file.c_str())),
+                           version4 ? VhICCWriteVersion4 : VhICCWriteVersion2, true);
+        cmsHPROFILE written = cmsOpenProfileFromFile(file.c_str(), "r");
+        ASSERT_NE(written, nullptr);
+        for (const Row& row : rows)
+        {
+            if (row.version4 != version4) continue;
+            SCOPED_TRACE(row.name);
+            const auto* table = static_cast<const cmsPipeline*>(cmsReadTag(written, row.table));
+            ASSERT_NE(table, nullptr);
+            // Without a separation the darkest colour is full cyan, magenta and yellow. The
+            // 16-bit tables hold L* 100 at 0xFF00.
+            const float darkest[4] = {1, 1, 1, 0};
+            float out[3];
+            cmsPipelineEvalFloat(darkest, out, table);
+            const double lightness = out[0] * 65535.0 / 65280.0 * 100.0;
+            EXPECT_NEAR(lightness, row.lightness < 0 ? mediaBlack : row.lightness, 0.1);
+        }
+        cmsCloseProfile(written);
+    }
+}
+
+// Gamut compression towards a reference gamut: on the way from the PCS to the media the colours
+// of the reference gamut are brought into the profile's own gamut, on the way to the PCS the
+// own colours into the reference's. A reference of half the own chroma thus raises chroma
+// towards the media and lowers it towards the PCS: with the hue-wise factor F, which is at most
+// 1.25 when it raises and at least 0.8 when it lowers, chroma changes by k = 1 + (F - 1)(1 -
+// e^(-2 g)), g at most 1.
+TEST_F(PrinterProfileWiring, GamutCompressionBringsTheSourceGamutIntoTheDestinationGamut)
+{
+    VhObjectPtr<VhTrafo> model(VhBuildColorModel(cmyk, lab, 0, nullptr), true);
+    ASSERT_NE(model.Get(), nullptr);
+    VhObjectPtr<VhICCProfilePrtr> profile(new VhICCProfilePrtr(), true);
+    profile->GetHeader().colorSpace = uint32_t(VhColorTypeCMYK);
+    profile->GetHeader().pcs = VhFourCC("Lab ");
+    profile->SetMediaWhitePointTag(model->Apply(VhWhiteColor(VhColorTypeCMYK)));
+    VhVector black;
+    profile->SetMediaBlackPointTag(
+        profile->ComputeSeparationBlackPoint(black, model.Get(), nullptr));
+    profile->BuildA2BTag(model.Get(), VhFourCC("A2B1"), 5, cmyk, nullptr);
+    VhObjectPtr<VhTrafoList> reference(new VhTrafoList(), true);
+    reference->Append(profile->CreateDeviceToPCSTrafo(1, VhICCOwnTables, nullptr), true);
+    VhObjectPtr<VhScaleChroma> half(new VhScaleChroma(), true);
+    half->SetColorType(VhColorTypeLcs);
+    half->SetMode(0, 1);
+    half->SetChromaFactor(0.5);
+    reference->Append(half.Get(), false);
+    profile->SetRefGamutTrafo(reference.Get(), false);
+
+    struct Row
+    {
+        const char* name;
+        int32_t direction;
+        // A hue of 'Lcs ' where the factors are tabled.
+        double hue;
+        double low, high;
+    };
+    const double reach = 1.0 - std::exp(-2.0);
+    const double capped = 1.0 + 0.25 * reach;
+    const Row rows[] = {
+        {"towards the media at 0 degrees", 0, 0.0, 1.01, capped + 1e-3},
+        {"towards the media at 90 degrees", 0, 90.0, 1.01, capped + 1e-3},
+        {"towards the PCS at 0 degrees", 1, 0.0, 1.0 - 0.2 * reach - 1e-3, 0.999},
+        {"towards the PCS at 90 degrees", 1, 90.0, 1.0 - 0.2 * reach - 1e-3, 0.999},
+    };
+    // The hue-wise chromas and factors of the two hulls, the own gamut first towards the media
+    // and the reference first towards the PCS; the scaling reads both at hue / 360 over their 17
+    // entries and changes chroma s by k = 1 + (F - 1)(1 - e^(-2 g)), g = min(s / limit, 1).
+    VhObjectPtr<VhTrafo> ownTables(profile->CreateDeviceToPCSTrafo(1, VhICCOwnTables, nullptr),
+                                   true);
+    VhGamut ownGamut, refGamut;
+    ownGamut.Calculate(ownTables.Get(), 0);
+    refGamut.Calculate(reference.Get(), 0);
+    VhVector limits[2], factors[2];
+    ownGamut.ComputeChromaScaling(refGamut, VhColorTypeLcs, limits[0], factors[0]);
+    refGamut.ComputeChromaScaling(ownGamut, VhColorTypeLcs, limits[1], factors[1]);
+    const auto atHue = [](const VhVector& table, double degrees)
+    {
+        const double x = degrees / 360.0 * 16.0;
+        const int32_t i = std::min(int32_t(x), 15);
+        return table[i] + (x - i) * (table[i + 1] - table[i]);
+    };
+    const auto expectedFactor = [&](int32_t direction, const VhVector& lcs)
+    {
+        double hue = std::atan2(lcs[2], lcs[1]) * 180.0 / 3.141592653589793;
+        if (hue < 0.0) hue += 360.0;
+        const double g = std::min(PrtrChroma(lcs) / atHue(limits[direction], hue), 1.0);
+        return 1.0 + (atHue(factors[direction], hue) - 1.0) * (1.0 - std::exp(-2.0 * g));
+    };
+
+    // Gamut compression alone, and as the second method merged half and half with the relative
+    // rendering: it is then the first of the merge, and the gamut scaling follows the merge.
+    struct Setting
+    {
+        const char* name;
+        int32_t first, second;
+        double merge;
+    };
+    for (const Setting& setting : {Setting{"alone", 13, 0, 0.0}, Setting{"merged", 1, 13, 0.5}})
+    {
+        profile->SetPerceptualRendering(setting.first, 1.0, setting.second, setting.merge);
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(testing::Message() << setting.name << ", " << row.name);
+            const double h = row.hue * VhDegreesToRadians;
+            // A strong colour outside both gamuts, and a pale one inside, where the chroma limit
+            // counts.
+            for (const double chroma : {70.0, 12.0})
+            {
+                SCOPED_TRACE(chroma);
+                const VhVector xyz = VhConvertColor(
+                    VhColorTypeXYZ,
+                    VhVector(3, VhColorTypeLcs, 55.0, chroma * std::cos(h), chroma * std::sin(h)));
+                const VhVector p =
+                    PrtrFactoryRendering(*profile, setting.first, row.direction, xyz);
+                const VhVector q =
+                    PrtrFactoryRendering(*profile, setting.second, row.direction, xyz);
+                VhVector merged(3, VhColorTypeLcs);
+                for (int32_t c = 0; c < 3; ++c)
+                    merged[c] = (1.0 - setting.merge) * p[c] + setting.merge * q[c];
+                const VhVector out =
+                    VhConvertColor(VhColorTypeLcs, PrtrRendered(*profile, 0, row.direction, xyz));
+                const double k = PrtrChroma(out) / PrtrChroma(merged);
+                if (chroma > 50.0)
+                {
+                    EXPECT_GT(k, row.low);
+                    EXPECT_LT(k, row.high);
+                }
+                EXPECT_NEAR(k, expectedFactor(row.direction, merged), 1e-4);
+                EXPECT_NEAR(out[0], merged[0], 1e-3);
+                EXPECT_NEAR(std::atan2(out[2], out[1]), std::atan2(merged[2], merged[1]), 1e-4);
+            }
+        }
+    }
+}
+
+// A device-to-PCS table needs a model and a grid of 2 or more; it has input and output tables of
+// 256 entries, and input curves only for ink devices.
+TEST_F(PrinterProfileWiring, DeviceToPCSTablesOfTheirGridAndDevice)
+{
+    VhObjectPtr<VhTrafo> model(VhBuildColorModel(cmyk, lab, 0, nullptr), true);
+    const VhMatrix rgb = RGBDevice();
+    VhObjectPtr<VhTrafo> rgbModel(VhBuildColorModel(rgb, RGBMeasured(rgb), 0, nullptr), true);
+    ASSERT_NE(model.Get(), nullptr);
+    ASSERT_NE(rgbModel.Get(), nullptr);
+    struct Row
+    {
+        const char* name;
+        VhTrafo* model;
+        int32_t grid;
+        bool built;
+        bool curves;
+    };
+    const Row rows[] = {
+        {"no model", nullptr, 9, false, false},  {"grid 1", model.Get(), 1, false, false},
+        {"grid 2", model.Get(), 2, true, true},  {"CMYK", model.Get(), 5, true, true},
+        {"RGB", rgbModel.Get(), 5, true, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhObjectPtr<VhICCProfilePrtr> profile(new VhICCProfilePrtr(), true);
+        const VhColorType space = row.model ? row.model->GetSrcType() : VhColorTypeCMYK;
+        profile->GetHeader().colorSpace = uint32_t(space);
+        profile->GetHeader().pcs = VhFourCC("Lab ");
+        profile->SetMediaWhitePointTag(VhD50XYZ());
+        profile->SetMediaBlackPointTag(VhVector(3, VhColorTypeXYZ, 0.0, 0.0, 0.0));
+        profile->BuildA2BTag(row.model, VhFourCC("A2B1"), row.grid, VhMatrix(), nullptr);
+        VhICCTag* found = profile->FindTag(VhFourCC("A2B1"));
+        ASSERT_EQ(found != nullptr, row.built);
+        if (!found) continue;
+        auto* tag = static_cast<VhICCLutTag*>(found->CastTo("VhICCLutTag"));
+        ASSERT_NE(tag, nullptr);
+        EXPECT_EQ(tag->GetInputEntries(), 256);
+        EXPECT_EQ(tag->GetOutputEntries(), 256);
+        VhObjectPtr<VhTrafo> input(tag->CreateInputTrafo(space), true);
+        // Ink devices get curves that spread the device's colour steps; identity curves are
+        // none.
+        bool identity = true;
+        if (input.Get())
+            for (const double v : {0.25, 0.5, 0.75})
+            {
+                const VhVector in(VhColorTypeChannels(space), 0);
+                VhVector x = in;
+                for (int32_t c = 0; c < x.GetSize(); ++c)
+                    x[c] = v;
+                const VhVector out = input->Apply(x);
+                for (int32_t c = 0; c < out.GetSize(); ++c)
+                    identity = identity && std::fabs(out[c] - v) < 1e-3;
+            }
+        EXPECT_EQ(!identity, row.curves);
+    }
+}

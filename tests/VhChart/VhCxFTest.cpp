@@ -1150,3 +1150,188 @@ TEST(VhCxFWriter, WrittenFileReadsBackItsBlocksAndKeywords)
     EXPECT_EQ(tags, 1u);
     EXPECT_TRUE(VhTestContains(second, "Name=\"PRINT_CONDITIONS\" Value=\"changed\""));
 }
+
+namespace
+{
+// A document of one Object per value, all under the specifications given.
+std::string ObjectsDocument(const std::vector<std::string>& values, const std::string& specs)
+{
+    std::string objects;
+    for (size_t i = 0; i < values.size(); ++i)
+        objects += "<cc:Object Name=\"" + std::to_string(i + 1) + "\" Id=\"" +
+                   std::to_string(i + 1) + "\"><cc:ColorValues>" + values[i] +
+                   "</cc:ColorValues></cc:Object>";
+    return "<?xml version=\"1.0\"?>\n<cc:CxF xmlns:cc=\"http://colorexchangeformat.com/CxF3-core\">"
+           "<cc:Resources><cc:ObjectCollection>" +
+           objects + "</cc:ObjectCollection><cc:ColorSpecificationCollection>" + specs +
+           "</cc:ColorSpecificationCollection></cc:Resources></cc:CxF>";
+}
+
+VhCxFReader ReadObjects(const std::vector<std::string>& values, const std::string& specs)
+{
+    VhXMLDocument document;
+    document.Parse(VhString(ObjectsDocument(values, specs).c_str()));
+    VhCxFReader reader;
+    reader.ReadDocument(document, true);
+    return reader;
+}
+
+std::string Spectrum(const char* start, const std::vector<double>& numbers)
+{
+    std::string text =
+        std::string("<cc:ReflectanceSpectrum ColorSpecification=\"M0\" StartWL=\"") + start + "\">";
+    for (double v : numbers)
+        text += VhString::Format("%.4f ", v).CStr();
+    return text + "</cc:ReflectanceSpectrum>";
+}
+} // namespace
+
+// Spectra that begin above 380 nm or end below 730 nm are extended by straight lines through
+// their two outermost samples, each new sample from the two before it; only a line that leaves
+// 0 to the largest number is cut off there. Spectra that fall toward an end show the line where
+// a flat or clipped extension would differ.
+TEST(VhCxFReader, SpectraAreExtendedLinearlyTowardsBothEnds)
+{
+    // 380 to 700 nm: rising by 0.02 up to 0.6 at 580 nm, then falling by 0.03 to 0.24.
+    std::vector<double> falling;
+    for (int j = 0; j <= 32; ++j)
+        falling.push_back(j <= 20 ? 0.2 + 0.02 * j : 0.6 - 0.03 * (j - 20));
+    // 380 to 700 nm, ending with 0.05 and 0.02: the line crosses 0 at 710 nm.
+    std::vector<double> steep(31, 0.5);
+    steep.push_back(0.05);
+    steep.push_back(0.02);
+    // From 400 nm, falling from 0.30 to 0.10, flat up to 700 nm but for 0.8 at 600 nm.
+    std::vector<double> blueish = {0.30, 0.25, 0.22, 0.15, 0.10};
+    blueish.resize(31, 0.10);
+    blueish[20] = 0.8;
+    // From 360 nm: the two numbers below 380 nm are left out, the third lands at 380 nm.
+    std::vector<double> early = {0.9, 0.8, 0.1, 0.2, 0.4};
+    early.resize(38, 0.4);
+    // From 280 nm: ten numbers below 380 nm.
+    std::vector<double> ultraviolet(10, 0.9);
+    ultraviolet.insert(ultraviolet.end(), {0.1, 0.2, 0.4});
+    ultraviolet.resize(46, 0.4);
+    // Numbers at or below 0: the largest is then the cut-off below, and 0 the one above.
+    std::vector<double> risingNegative;
+    for (int j = 0; j <= 32; ++j)
+        risingNegative.push_back(-0.05 * (32 - j) - 0.05);
+    std::vector<double> fallingNegative(31, -0.1);
+    fallingNegative.push_back(-0.2);
+    fallingNegative.push_back(-0.3);
+    VhCxFReader reader =
+        ReadObjects({Spectrum("380", falling), Spectrum("380", steep), Spectrum("400", blueish),
+                     Spectrum("360", early), Spectrum("280", ultraviolet),
+                     Spectrum("380", risingNegative), Spectrum("380", fallingNegative)},
+                    "<cc:ColorSpecification Id=\"M0\"/>");
+    ASSERT_EQ(reader.GetColorSpecCount(), 1);
+    reader.SelectColorSpec(reader.GetColorSpecDescription(0));
+    const VhRefArray<VhMatrix> blocks = reader.GetMatrices();
+    ASSERT_EQ(blocks.GetCount(), 1);
+    const VhMatrix& m = blocks.GetAt(0);
+    ASSERT_EQ(m.GetCols(), 7);
+    struct Row
+    {
+        const char* name;
+        int32_t column;
+        int32_t nm;
+        double value;
+    };
+    const Row rows[] = {
+        {"falling end, last number", 0, 700, 0.24},
+        {"falling end, one step on", 0, 710, 0.21},
+        {"falling end, two steps on", 0, 720, 0.18},
+        {"falling end, at 730 nm", 0, 730, 0.15},
+        {"steep end, cut off at 0", 1, 710, 0.0},
+        {"steep end, stays at 0", 1, 730, 0.0},
+        {"rising start, first number", 2, 400, 0.30},
+        {"rising start, one step back", 2, 390, 0.35},
+        {"rising start, at 380 nm", 2, 380, 0.40},
+        {"rising start, beyond the numbers", 2, 730, 0.10},
+        {"from 360 nm, at 380 nm", 3, 380, 0.1},
+        {"from 360 nm, at 390 nm", 3, 390, 0.2},
+        {"from 360 nm, at 730 nm", 3, 730, 0.4},
+        {"from 280 nm, at 380 nm", 4, 380, 0.1},
+        {"from 280 nm, at 390 nm", 4, 390, 0.2},
+        // -0.10 and -0.05 at 690 and 700 nm: 0 at 710 nm, then 0.05 held at 0.
+        {"negative, rising end, last number", 5, 700, -0.05},
+        {"negative, rising end, at 0", 5, 710, 0.0},
+        {"negative, rising end, held at 0", 5, 720, 0.0},
+        // -0.2 and -0.3 at 690 and 700 nm: -0.4 held at the largest, -0.1; then 0.1 held at 0.
+        {"negative, falling end, held at the largest", 6, 710, -0.1},
+        {"negative, falling end, then held at 0", 6, 720, 0.0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_NEAR(m.Get((row.nm - 380) / 10, row.column), row.value, 1e-9);
+    }
+}
+
+// Colour specifications that differ only in their Id describe one measuring condition: one
+// choice, which takes the values of both. The same holds when spectral values make both lose
+// their illuminant.
+TEST(VhCxFReader, SpecificationsThatDifferOnlyInTheirIdGiveOneChoice)
+{
+    const auto spec = [](const char* id, const char* illuminant)
+    {
+        return std::string("<cc:ColorSpecification Id=\"") + id +
+               "\"><cc:TristimulusSpec><cc:Illuminant>" + illuminant +
+               "</cc:Illuminant><cc:Observer>2_Degree</cc:Observer></cc:TristimulusSpec>"
+               "<cc:MeasurementSpec><cc:MeasurementType>Spectrum_Reflectance"
+               "</cc:MeasurementType></cc:MeasurementSpec></cc:ColorSpecification>";
+    };
+    const auto lab = [](const char* id, const char* l)
+    {
+        return std::string("<cc:ColorCIELab ColorSpecification=\"") + id + "\"><cc:L>" + l +
+               "</cc:L><cc:A>1</cc:A><cc:B>2</cc:B></cc:ColorCIELab>";
+    };
+    const auto refl = [](const char* id, double v)
+    {
+        std::string text = std::string("<cc:ReflectanceSpectrum ColorSpecification=\"") + id +
+                           "\" StartWL=\"380\">";
+        for (int i = 0; i < 36; ++i)
+            text += VhString::Format("%.2f ", v).CStr();
+        return text + "</cc:ReflectanceSpectrum>";
+    };
+    const std::string cmyk = "<cc:ColorCMYK ColorSpecification=\"B\"><cc:Cyan>10</cc:Cyan>"
+                             "<cc:Magenta>20</cc:Magenta><cc:Yellow>30</cc:Yellow><cc:Black>40"
+                             "</cc:Black></cc:ColorCMYK>";
+    struct Row
+    {
+        const char* name;
+        std::vector<std::string> values;
+        VhString description;
+        std::vector<VhColorType> types;
+        double first, second;
+    };
+    const Row rows[] = {
+        // A measurement spec without a device is an M0 measurement.
+        {"Lab values",
+         {lab("A", "40"), lab("B", "60")},
+         Description("M0", "D65", "Incandescent", nullptr),
+         {VhColorTypeLab},
+         40,
+         60},
+        // A device value read under the second Id before its spectrum still gives the one
+        // spectral choice its device block.
+        {"spectra",
+         {refl("A", 0.25), cmyk + refl("B", 0.75)},
+         Description("M0", nullptr, "Incandescent", nullptr),
+         {VhColorTypeRefl, VhColorTypeCMYK},
+         0.25,
+         0.75},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhCxFReader reader = ReadObjects(row.values, spec("A", "D65") + spec("B", "D65"));
+        ASSERT_EQ(reader.GetColorSpecCount(), 1);
+        EXPECT_EQ(reader.GetColorSpecDescription(0), row.description);
+        reader.SelectColorSpec(row.description);
+        const VhRefArray<VhMatrix> blocks = reader.GetMatrices();
+        ASSERT_EQ(CxFTypesOf(blocks), row.types);
+        ASSERT_EQ(blocks.GetAt(0).GetCols(), 2);
+        EXPECT_NEAR(blocks.GetAt(0).Get(0, 0), row.first, 1e-9);
+        EXPECT_NEAR(blocks.GetAt(0).Get(0, 1), row.second, 1e-9);
+    }
+}

@@ -1,6 +1,7 @@
 #include "VhColorDifference.h"
 
 #include "VhCIETrafo.h"
+#include "VhColorTestTools.h"
 #include "VhColorTrafo.h"
 #include "VhError.h"
 #include "VhMathTools.h"
@@ -15,6 +16,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -145,7 +147,8 @@ TEST(VhColorDifferenceTest, CMCWeightsOnEitherSideOfTheirLimits)
         double hue;
     };
     const Case cases[] = {{50.0, 163.99}, {50.0, 164.01}, {50.0, 344.99}, {50.0, 345.01},
-                          {15.99, 100.0}, {16.01, 100.0}, {15.99, 250.0}, {16.01, 250.0}};
+                          {15.99, 100.0}, {16.0, 100.0},  {16.01, 100.0}, {15.99, 250.0},
+                          {16.0, 250.0},  {16.01, 250.0}};
     VhColorDifference cmc11(VhColorDifference::CMC11);
     VhColorDifference cmc21(VhColorDifference::CMC21);
     for (const Case& c : cases)
@@ -276,6 +279,8 @@ TEST(VhColorDifferenceTest, MetricIdsAndNames)
         {"DeltaE-2000", 8},
         {"dE00", 8},
         {"12", 12},
+        {"1", 1},
+        {"34", 34},
         {"35", -1},
         {"Delta-CMC 2:1", 27},
         {"perceptual", -1},
@@ -389,7 +394,7 @@ TEST(VhColorDifferenceTest, LcsSplitAtEqualAndZeroChroma)
 TEST(VhColorDifferenceTest, LcsMetricsVanishForEqualColours)
 {
     const VhVector lab = ColorDifferenceLab(45, 20, -30);
-    for (int32_t id : {19, 20, 21, 22, 23, 29, 32, 5, 6, 4, 12, 24})
+    for (int32_t id : {19, 20, 21, 22, 23, 29, 32, 5, 6, 4, 12, 24, 2, 7, 8, 9, 10, 26, 27, 34})
     {
         SCOPED_TRACE(VhColorDifference::TypeName(id));
         EXPECT_NEAR(VhColorDifference(id).Difference(lab, lab), 0.0, 1e-9);
@@ -423,6 +428,10 @@ TEST(VhColorDifferenceTest, MetamerismOfSpectra)
     VhConstantSpectrum(flat, VhColorTypeRefl, 0.5);
     VhColorDifference metamerism(VhColorDifference::Metamerism);
     EXPECT_NEAR(metamerism.Difference(flat, flat), 0.0, 1e-12);
+    // Two greys keep their difference under every light: the differences under both cancel.
+    VhVector darker;
+    VhConstantSpectrum(darker, VhColorTypeRefl, 0.4);
+    EXPECT_NEAR(metamerism.Difference(flat, darker), 0.0, 1e-6);
 
     // A red-heavy and a blue-heavy spectrum shift differently from daylight to tungsten light.
     VhVector red = flat;
@@ -502,6 +511,9 @@ TEST(VhColorDifferenceTest, SegmentLinearity)
 
     EXPECT_EQ(VhSegmentLinearity(nullptr, a, b, 3).Sum(), 0.0);
     EXPECT_EQ(VhSegmentLinearity(&identity, a, b, 1).GetSize(), 1);
+    EXPECT_EQ(VhSegmentLinearity(&identity, a, b, 1)[0], 0.0);
+    EXPECT_EQ(VhSegmentLinearity(&identity, a, b, 0).GetSize(), 0);
+    ExpectNear(VhSegmentLinearity(&identity, a, b, 2), VhVector(2, 0, 0.0, 1.0), 1e-12);
     EXPECT_EQ(VhSegmentLinearity(&identity, a, a, 3)[1], 0.5);
 }
 
@@ -606,4 +618,264 @@ TEST(VhColorDifferenceTest, PreparedFirstColourGivesThePlainComponents)
     EXPECT_EQ(VhErrorCodeOf([&]
                             { perceptual.DeltaComponents(out, empty, ColorDifferenceLab(50, 0, 0)); }),
               plainCode);
+}
+
+// Colours on the a* and b* axes and greys: the hue of each is that of its axis (0 for a grey),
+// which the published formulas use in their weights. LittleCMS computes the same metrics.
+TEST(VhColorDifferenceTest, ColoursOnTheAxesTakeTheHueOfTheirAxis)
+{
+    struct Row
+    {
+        const char* name;
+        double lab1[3], lab2[3];
+    };
+    const Row rows[] = {
+        {"on the -a axis", {50, -20, 0}, {52, -15, 5}},
+        {"on the +b axis", {50, 0, 20}, {55, 5, 15}},
+        {"on the -b axis", {50, 0, -20}, {48, -4, -18}},
+        {"on the +a axis", {50, 20, 0}, {47, 16, -3}},
+        {"a grey against a colour", {60, 0, 0}, {62, 2, -1}},
+        {"both on the -a axis", {40, -30, 0}, {45, -25, 0}},
+        // A grey has no hue of its own: the mean hue is the other colour's.
+        {"a grey and the -a axis", {50, 0, 0}, {52, -20, 0}},
+        {"a grey and the +b axis", {50, 0, 0}, {47, 0, 20}},
+        {"a grey and the -b axis", {50, 0, 0}, {53, 0, -20}},
+        // Opposite hues, where the standard's rule turns on the exact angles.
+        {"opposite on the a axis", {50, 20, 0}, {50, -20, 0}},
+        {"opposite on the b axis", {50, 0, 15}, {55, 0, -15}},
+    };
+    VhColorDifference e2000(VhColorDifference::E2000);
+    VhColorDifference cmc(VhColorDifference::CMC11);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        for (const bool swapped : {false, true})
+        {
+            const double* first = swapped ? row.lab2 : row.lab1;
+            const double* second = swapped ? row.lab1 : row.lab2;
+            const VhVector lab1 = ColorDifferenceLab(first[0], first[1], first[2]);
+            const VhVector lab2 = ColorDifferenceLab(second[0], second[1], second[2]);
+            const cmsCIELab l1 = LcmsLab(lab1);
+            const cmsCIELab l2 = LcmsLab(lab2);
+            EXPECT_NEAR(e2000.Difference(lab1, lab2), cmsCIE2000DeltaE(&l1, &l2, 1, 1, 1), 1e-9)
+                << swapped;
+            EXPECT_NEAR(cmc.Difference(lab1, lab2), cmsCMCdeltaE(&l1, &l2, 1.0, 1.0), 1e-9)
+                << swapped;
+        }
+    }
+}
+
+// Colours given in another type are compared as their Lab, the quick Lab forms included.
+TEST(VhColorDifferenceTest, ColoursOfOtherTypesAreComparedAsTheirLab)
+{
+    const VhVector xyz1(3, VhColorTypeXYZ, 30.0, 25.0, 12.0);
+    const VhVector xyz2(3, VhColorTypeXYZ, 28.0, 27.0, 15.0);
+    const VhVector lab1 = VhConvertColor(VhColorTypeLab, xyz1);
+    const VhVector lab2 = VhConvertColor(VhColorTypeLab, xyz2);
+    const cmsCIELab l1 = LcmsLab(lab1);
+    const cmsCIELab l2 = LcmsLab(lab2);
+    struct Row
+    {
+        const char* name;
+        int32_t type;
+        double expected;
+    };
+    const Row rows[] = {
+        {"CIELAB 76", VhColorDifference::E76, cmsDeltaE(&l1, &l2)},
+        {"CMC 1:1", VhColorDifference::CMC11, cmsCMCdeltaE(&l1, &l2, 1.0, 1.0)},
+        {"CMC 2:1", VhColorDifference::CMC21, cmsCMCdeltaE(&l1, &l2, 2.0, 1.0)},
+        {"CIEDE2000", VhColorDifference::E2000, cmsCIE2000DeltaE(&l1, &l2, 1, 1, 1)},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhColorDifference difference(row.type);
+        EXPECT_NEAR(difference.Difference(xyz1, xyz2), row.expected, 1e-9);
+        EXPECT_NEAR(difference.Difference(lab1, lab2), row.expected, 1e-9);
+    }
+    // The one-component metrics give one component.
+    for (const int32_t type : {VhColorDifference::L, VhColorDifference::C, VhColorDifference::H})
+        EXPECT_EQ(Components(type, lab1, lab2).GetSize(), 1) << type;
+}
+
+// Two Lcs colours of equal chroma, mirrored in s: no chroma part, the whole (c, s) distance is
+// hue. The rendering metrics and the out-of-gamut metric weigh c by 1.3 and s by 0.95 first, so
+// their hue part is 0.95 of the plain one; the grey-priority metric divides it by 1 + 0.1 Cs.
+TEST(VhColorDifferenceTest, LcsMetricsWeighChromaAndHueByTheirConstants)
+{
+    const VhVector lcs1(3, VhColorTypeLcs, 60, 20, 10);
+    const VhVector lcs2(3, VhColorTypeLcs, 50, 20, -10);
+    const double dL = 10.0;
+    const double cs = std::hypot(20.0, 10.0);
+    struct Row
+    {
+        const char* name;
+        int32_t type;
+        double hue;
+    };
+    const Row rows[] = {
+        {"Lcs", VhColorDifference::Lcsh, 20.0},
+        {"test", VhColorDifference::Test, 20.0},
+        {"out of gamut", VhColorDifference::OOGv1, 0.95 * 20.0},
+        {"perceptual", VhColorDifference::Perceptual, 0.95 * 20.0},
+        {"colorimetric", VhColorDifference::Colorimetric, 0.95 * 20.0},
+        {"saturation", VhColorDifference::Saturation, 0.95 * 20.0},
+        {"grey priority", VhColorDifference::GrayPriority, 20.0 / (1.0 + 0.1 * cs)},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const VhVector d = Components(row.type, lcs1, lcs2);
+        ASSERT_EQ(d.GetSize(), 3);
+        EXPECT_NEAR(d[0], dL, 1e-9);
+        EXPECT_NEAR(d[1], 0.0, 1e-9);
+        // Colour 1's hue lies above colour 2's.
+        EXPECT_NEAR(d[2], row.hue, 1e-9);
+        EXPECT_NEAR(VhColorDifference(row.type).Difference(lcs1, lcs2), std::hypot(dL, row.hue),
+                    1e-9);
+    }
+}
+
+// Chromas 30 and 10 at hues 90 degrees apart: the chord between the hues at the smaller chroma
+// is Z = 200, the distance D = 1000 and (C1 - C2)^2 = 400, so r = D / (Z + 400) = 5/3 scales
+// both parts: |dC| = sqrt(r 400), |dH| = sqrt(r Z).
+TEST(VhColorDifferenceTest, LcsSplitOfUnequalChromasFollowsTheChord)
+{
+    const VhVector d = Components(VhColorDifference::Lcsh, VhVector(3, VhColorTypeLcs, 50, 30, 0),
+                                  VhVector(3, VhColorTypeLcs, 45, 0, 10));
+    EXPECT_NEAR(d[0], 5.0, 1e-12);
+    EXPECT_NEAR(d[1], std::sqrt(5.0 / 3.0 * 400.0), 1e-9);
+    EXPECT_NEAR(d[2], -std::sqrt(5.0 / 3.0 * 200.0), 1e-9);
+}
+
+// The two-part Lab metrics, the signs of the plain ones and of the CIECAM02 hue part, and a
+// colour given in another type beside a Lab colour.
+TEST(VhColorDifferenceTest, PartialMetricsAndSignsByHand)
+{
+    const VhVector lab1 = ColorDifferenceLab(50, 10, 10);
+    const VhVector lab2 = ColorDifferenceLab(55, 13, 14);
+    const double dC = std::sqrt(200.0) - std::sqrt(365.0);
+    const double dH2 = 25.0 + 9.0 + 16.0 - 25.0 - dC * dC;
+    EXPECT_NEAR(VhColorDifference(VhColorDifference::LC).Difference(lab1, lab2),
+                std::sqrt(25.0 + dC * dC), 1e-9);
+    EXPECT_NEAR(VhColorDifference(VhColorDifference::Lh).Difference(lab1, lab2),
+                std::sqrt(25.0 + dH2), 1e-9);
+    const VhVector lc = Components(VhColorDifference::LC, lab1, lab2);
+    ASSERT_EQ(lc.GetSize(), 2);
+    EXPECT_NEAR(lc[1], dC, 1e-9);
+
+    // Colour 1 minus colour 2.
+    const VhVector raw = Components(VhColorDifference::Raw, VhVector(3, VhColorTypeRGB, 10, 20, 30),
+                                    VhVector(3, VhColorTypeRGB, 7, 24, 30));
+    EXPECT_EQ(raw[0], 3.0);
+    EXPECT_EQ(raw[1], -4.0);
+
+    // Automatic on device colours of two types: colour 2 in colour 1's type.
+    const VhVector rgb(3, VhColorTypeRGB, 200, 100, 50);
+    const VhVector cmy(3, VhColorTypeCMY, 10, 30, 60);
+    const VhVector auto12 = Components(VhColorDifference::Auto, rgb, cmy);
+    EXPECT_EQ(auto12.GetType(), VhColorTypeRGB);
+    const VhVector asRGB = VhConvertColor(VhColorTypeRGB, cmy);
+    for (int32_t c = 0; c < 3; ++c)
+        EXPECT_NEAR(auto12[c], rgb[c] - asRGB[c], 1e-9) << c;
+
+    // CIELAB 76 of a Lab colour and an XYZ colour compares the Lab of both.
+    const VhVector xyz(3, VhColorTypeXYZ, 20.0, 22.0, 15.0);
+    const VhVector labOfXYZ = VhConvertColor(VhColorTypeLab, xyz);
+    EXPECT_NEAR(VhColorDifference(VhColorDifference::E76).Difference(lab1, xyz),
+                std::sqrt(VhSquare(lab1[0] - labOfXYZ[0]) + VhSquare(lab1[1] - labOfXYZ[1]) +
+                          VhSquare(lab1[2] - labOfXYZ[2])),
+                1e-9);
+
+    // Opposite hues: neither lies below the other, and the hue part is positive.
+    const VhVector opposite = Components(VhColorDifference::LCh, ColorDifferenceLab(50, 20, 0),
+                                         ColorDifferenceLab(50, -20, 0));
+    EXPECT_NEAR(opposite[1], 0.0, 1e-12);
+    EXPECT_NEAR(opposite[2], 40.0, 1e-12);
+
+    // CIECAM02: the hue part is negative when colour 1's hue lies below colour 2's within half
+    // a turn, in every quarter of the hue circle and across 0 degrees.
+    for (const auto& [below, above] :
+         {std::pair{45.0, 75.0}, std::pair{120.0, 160.0}, std::pair{200.0, 240.0},
+          std::pair{280.0, 320.0}, std::pair{345.0, 15.0}})
+    {
+        SCOPED_TRACE(testing::Message() << below << " below " << above);
+        const auto at = [](double hue)
+        {
+            const double h = hue * VhDegreesToRadians;
+            return ColorDifferenceLab(60, 35 * std::cos(h), 35 * std::sin(h));
+        };
+        EXPECT_LT(Components(VhColorDifference::JCh, at(below), at(above))[2], -1.0);
+        EXPECT_GT(Components(VhColorDifference::JCh, at(above), at(below))[2], 1.0);
+    }
+}
+
+// Metrics whose number is not the plain length, by hand.
+TEST(VhColorDifferenceTest, SumLargestAndRedundanceMetricsByHand)
+{
+    struct Row
+    {
+        const char* name;
+        int32_t type;
+        VhVector color1, color2;
+        double expected;
+    };
+    const Row rows[] = {
+        // |dL| + the a*b* distance: 3 + 5.
+        {"lightness plus ab", VhColorDifference::LPlusAB, ColorDifferenceLab(50, 10, 20),
+         ColorDifferenceLab(47, 6, 17), 8.0},
+        // The largest step of the reflectances 10^-D, here of the first channel.
+        {"density, first channel", VhColorDifference::Density,
+         VhVector(4, VhColorTypeDENS, 1.0, 0.3, 0.2, 0.1),
+         VhVector(4, VhColorTypeDENS, 0.2, 0.3, 0.2, 0.1), std::pow(10.0, -0.2) - 0.1},
+        // Sorted differences 10, 20, 30, 40: the three smallest, below full scale, drop out.
+        {"redundance drops the three smallest", VhColorDifference::DCSRedundance,
+         VhVector(4, VhColorTypeCMYK, 40, 30, 20, 10), VhVector(4, VhColorTypeCMYK, 0, 0, 0, 0),
+         40.0},
+        // Differences of full scale are not below it and count.
+        {"redundance keeps full-scale differences", VhColorDifference::DCSRedundance,
+         VhVector(4, VhColorTypeCMYK, 100, 100, 100, 100), VhVector(4, VhColorTypeCMYK, 0, 0, 0, 0),
+         200.0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_NEAR(VhColorDifference(row.type).Difference(row.color1, row.color2), row.expected,
+                    1e-9);
+    }
+}
+
+// The out-of-gamut metric by hand, on c scaled by 1.3 and s by 0.95. First row: chromas 26 and
+// 13, so A = 0.26 and the reference point p = 60 - 0.26 (1 - 13/26) 10 = 58.7 gives |dL| =
+// 0.4 (8.7 - 1.3) + 0.6 x 10 = 8.96; w = sqrt(26 x 13) = 18.38 lies between 10 and 30, so the
+// damping 1 / (1 + 0.01 w) is blended with max(0.01 p, 0.2) by the smooth step of (w - 10) / 20,
+// and |dC| = 13 (A' 13 + 2) / (13 + 2). The second row exchanges the colours, the third has w
+// above 30 (p = 58.125, A' = 0.5812 / 1.4111), the fourth w below 10 and a hue part.
+TEST(VhColorDifferenceTest, OutOfGamutMetricByHand)
+{
+    struct Row
+    {
+        const char* name;
+        double lcs1[3], lcs2[3];
+        double expected[3];
+    };
+    const Row rows[] = {
+        {"more chroma first", {60, 20, 0}, {50, 10, 0}, {8.96, 9.7570733950, 0.0}},
+        {"more chroma second", {50, 10, 0}, {60, 20, 0}, {-8.96, -9.7570733950, 0.0}},
+        {"strong colours", {60, 40, 0}, {50, 25, 0}, {8.5, 9.0990806780, 0.0}},
+        {"near grey", {40, 3, 2}, {45, 4, 1}, {-5.0, -0.9339361141, 1.3015580903}},
+        // Colour 1's hue (76 degrees) lies above colour 2's (56 degrees): a positive hue part.
+        {"hue above", {50, 5, 20}, {1, 10, 15}, {49.0, 0.7105045998, 8.0115526770}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const VhVector d =
+            Components(VhColorDifference::OOGv1,
+                       VhVector(3, VhColorTypeLcs, row.lcs1[0], row.lcs1[1], row.lcs1[2]),
+                       VhVector(3, VhColorTypeLcs, row.lcs2[0], row.lcs2[1], row.lcs2[2]));
+        ASSERT_EQ(d.GetSize(), 3);
+        for (int32_t c = 0; c < 3; ++c)
+            EXPECT_NEAR(d[c], row.expected[c], 1e-9) << c;
+    }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -293,5 +294,110 @@ TEST(VhSpectralTablesTest, RobertsonLines)
         EXPECT_NEAR(4.0 * xyz[0] / d, lines[i].u, 4e-4);
         EXPECT_NEAR(6.0 * xyz[1] / d, lines[i].v, 4e-4);
         EXPECT_LT(lines[i].t, lines[i - 1].t);
+    }
+}
+
+// Each filter's weights, scaled to a peak of 100, are the ISO 5-3 spectral products of its
+// status at 10 nm (values of the published tables, rounded to two decimals; 0 outside the run
+// given). Row sums cannot see two weights swapped; the shape can.
+TEST(VhSpectralTablesTest, DensityWeightsHaveThePublishedSpectralProducts)
+{
+    struct Row
+    {
+        const char* name;
+        const VhMatrix& weights;
+        int32_t channel;
+        int32_t firstNm;
+        std::vector<double> published;
+        // The rounding of the engine's weights, in units of the peak: 4 decimals for Status M.
+        double rounding;
+    };
+    const Row rows[] = {
+        {"Status A red",
+         VhStatusADensityWeights(),
+         0,
+         600,
+         {0.37, 43.45, 100, 74.30, 40.18, 19.32, 7.94, 3.56, 1.46, 0.60, 0.24, 0.09, 0.04, 0.01},
+         0.0},
+        {"Status A green",
+         VhStatusADensityWeights(),
+         1,
+         500,
+         {0.04, 6.64, 60.53, 100, 80.54, 44.06, 16.63, 4.06, 0.58, 0.04},
+         0.0},
+        {"Status A blue",
+         VhStatusADensityWeights(),
+         2,
+         420,
+         {4.00, 65.92, 100, 81.66, 41.69, 10.96, 0.79, 0.04},
+         0.0},
+        {"Status T red",
+         VhStatusTDensityWeights(),
+         0,
+         570,
+         {0.06, 0.45, 29.99, 100, 84.92, 54.95, 25.00, 10.00, 5.00, 1.50, 0.50, 0.30, 0.15, 0.05,
+          0.01},
+         0.0},
+        {"Status T green",
+         VhStatusTDensityWeights(),
+         1,
+         480,
+         {1.00, 5.00, 27.99, 68.08, 92.04, 100, 87.90, 66.07, 41.98, 21.98, 8.99, 2.50, 0.70, 0.09,
+          0.01},
+         0.0},
+        {"Status T blue",
+         VhStatusTDensityWeights(),
+         2,
+         380,
+         {0.30, 1.50, 6.00, 16.98, 39.99, 59.98, 82.04, 93.97, 100, 97.05, 84.92, 65.01, 39.99,
+          17.99, 5.00, 0.20, 0.04},
+         0.0},
+        {"Status M red",
+         VhStatusMDensityWeights(),
+         0,
+         620,
+         {0.13, 30.13, 100, 79.25, 37.84, 17.86, 7.50, 3.10, 1.26, 0.49, 0.19, 0.07},
+         5e-5 / 0.3599},
+        {"Status M green",
+         VhStatusMDensityWeights(),
+         1,
+         470,
+         {0.01, 0.16, 1.43, 6.37, 18.71, 42.27, 74.47, 100, 98.86, 65.77, 28.71, 8.22, 1.49, 0.17,
+          0.01},
+         5e-5 / 0.2239},
+        {"Status M blue",
+         VhStatusMDensityWeights(),
+         2,
+         410,
+         {0.13, 12.91, 42.85, 74.30, 100, 90.16, 55.34, 22.03, 5.53, 0.98, 0.07},
+         5e-5 / 0.2473},
+    };
+    // Two samples where the engine's weights, on which their row sums rest, differ from the
+    // published products: Status A blue at 480 nm (0.975 of the peak for 0.79) and Status T green
+    // at 500 nm (30.0 for 27.99).
+    struct Kept
+    {
+        const char* name;
+        int32_t nm;
+        double percent;
+    };
+    const Kept kept[] = {{"Status A blue", 480, 0.975}, {"Status T green", 500, 30.0}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const VhVector weights = row.weights.GetRow(row.channel);
+        const double peak = weights.Max();
+        const int32_t first = Index(row.firstNm);
+        for (int32_t i = 0; i < 36; ++i)
+        {
+            const int32_t k = i - first;
+            double expected =
+                k >= 0 && k < int32_t(row.published.size()) ? row.published[size_t(k)] : 0.0;
+            for (const Kept& keep : kept)
+                if (std::string(keep.name) == row.name && Index(keep.nm) == i)
+                    expected = keep.percent;
+            const double tolerance = 0.006 + 0.004 * expected + 100.0 * row.rounding;
+            EXPECT_NEAR(100.0 * weights[i] / peak, expected, tolerance) << 380 + 10 * i << " nm";
+        }
     }
 }

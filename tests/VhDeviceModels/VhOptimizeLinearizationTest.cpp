@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -43,6 +44,39 @@ template <class Optimizer> void SetUpOnSolids(Optimizer& opt, const GammaPrinter
 {
     opt.SetSamples(p.device, p.lab);
     opt.SetModel(new VhSolidsCMYModel, true);
+}
+
+// A grey wedge whose L* falls linearly with the ink: L* = 100 - g. A curve value y at a sample
+// thus lands at L* = 100 (1 - y), and its Delta E against a measured L* is 100 |y - y measured|.
+class GreyWedgeModel : public VhTrafo
+{
+public:
+    int32_t GetSrcDim() const override { return 1; }
+    int32_t GetDstDim(int32_t) const override { return 3; }
+    VhColorType GetSrcType() const override { return VhColorTypeGray; }
+    VhColorType GetDstType(VhColorType) const override { return VhColorTypeLab; }
+    VhVector Apply(const VhVector& in) override
+    {
+        return VhVector(3, VhColorTypeLab, 100.0 - in[0], 0.0, 0.0);
+    }
+};
+
+// Samples of the grey wedge all printed at 50 %, measured where the curve should have put them.
+struct GreySamples
+{
+    VhMatrix device, lab;
+};
+
+GreySamples PrintedAtHalf(const std::vector<double>& measuredY)
+{
+    GreySamples s{VhMatrix(1, int32_t(measuredY.size()), VhColorTypeGray),
+                  VhMatrix(3, int32_t(measuredY.size()), VhColorTypeLab)};
+    for (int32_t j = 0; j < s.device.GetCols(); ++j)
+    {
+        s.device(0, j) = 50.0;
+        s.lab(0, j) = 100.0 * (1.0 - measuredY[size_t(j)]);
+    }
+    return s;
 }
 
 // The exponent p with curve(0.5) = 0.5^p.
@@ -292,4 +326,91 @@ TEST(VhOptimizeLinearizationTest, RgbStartCurveCountsFromBlack)
     EXPECT_EQ(curves.GetSrcType(), VhColorTypeRGB);
     for (int32_t c = 0; c < 3; ++c)
         EXPECT_NEAR(curves.GetCurve(c).Evaluate(0.3), 0.09, 0.02) << c;
+}
+
+// The error of a parameter set is the 1.5-norm of the samples' Delta E 1976, not their sum, mean
+// or root sum of squares.
+TEST(VhOptimizeLinearizationTest, ErrorIsTheOneAndAHalfNormOfTheDeltaE)
+{
+    // A gamma of 2 puts the 50 % samples at y = 0.25: Delta E 5, 25 and 25.
+    const GreySamples s = PrintedAtHalf({0.2, 0.5, 0.5});
+    VhOptimizeBalance balance;
+    balance.SetSamples(s.device, s.lab);
+    balance.SetModel(new GreyWedgeModel, true);
+    VhVector params = Vec(0, {2.0});
+    VhVector residual;
+    const double norm = std::pow(std::pow(5.0, 1.5) + 2 * std::pow(25.0, 1.5), 1.0 / 1.5);
+    EXPECT_NEAR(balance.Error(residual, params), norm, 1e-6);
+    ASSERT_EQ(residual.GetSize(), 1);
+    EXPECT_NEAR(residual[0], norm, 1e-6);
+}
+
+// With n_a samples measured at a and n_b at b, the 1.5-norm of 100 |y - a| and 100 |y - b| is
+// smallest where n_a (y - a)^0.5 = n_b (b - y)^0.5, at y = a + (b - a) n_b^2 / (n_a^2 + n_b^2).
+// A sum of Delta E would stop at the majority's value, squares at the weighted mean, the largest
+// at the midpoint: an outlier shows which norm the search minimises.
+TEST(VhOptimizeLinearizationTest, AnOutlierPullsTheOptimumAsTheOneAndAHalfNormWeighsIt)
+{
+    struct Row
+    {
+        const char* name;
+        double a;
+        int32_t na;
+        double b;
+        int32_t nb;
+        double tolerance;
+    };
+    const Row rows[] = {
+        // Optimum 0.6; a sum would give 0.7, squares 0.533, the largest 0.45.
+        {"one dark outlier against two", 0.2, 1, 0.7, 2, 0.015},
+        // Optimum 0.54; a sum would give 0.5, squares 0.6, the largest 0.7.
+        {"three against one light outlier", 0.5, 3, 0.9, 1, 0.015},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::vector<double> measured(size_t(row.na), row.a);
+        measured.insert(measured.end(), size_t(row.nb), row.b);
+        const GreySamples s = PrintedAtHalf(measured);
+        const double optimum =
+            row.a + (row.b - row.a) * row.nb * row.nb / double(row.na * row.na + row.nb * row.nb);
+
+        VhOptimizeBalance balance;
+        balance.SetSamples(s.device, s.lab);
+        balance.SetModel(new GreyWedgeModel, true);
+        VhColorLinearization gamma(VhColorTypeGray);
+        balance.Optimize(gamma);
+        EXPECT_NEAR(gamma.GetCurve(0).Evaluate(0.5), optimum, row.tolerance) << "balance";
+
+        // A start curve that is not the identity is refined as it stands; one pass moves the
+        // curve's value at 0.5 alone.
+        VhOptimizeLinearity linearity;
+        linearity.SetSamples(s.device, s.lab);
+        linearity.SetModel(new GreyWedgeModel, true);
+        linearity.SetLastLevel(0);
+        VhColorLinearization common(VhColorTypeGray);
+        common.GetCurve(0).SetCurveCode(1.5);
+        linearity.Optimize(common);
+        EXPECT_NEAR(common.GetCurve(0).Evaluate(0.5), optimum, row.tolerance) << "linearity";
+    }
+}
+
+// The balance starts every channel at the gamma 1, and curves of another colour type take the
+// samples' type before the search.
+TEST(VhOptimizeLinearizationTest, StartValuesAndTheSamplesColourType)
+{
+    const GammaPrinter p = PrintGrid(0.7, 0.6, 0.85);
+    VhOptimizeBalance balance;
+    SetUpOnSolids(balance, p);
+    ExpectNear(balance.StartParams(), Vec(0, {1.0, 1.0, 1.0}), 0.0);
+    VhOptimizeLinearity linearity;
+    SetUpOnSolids(linearity, p);
+    for (VhOptimizeLinearizationBase* opt : {static_cast<VhOptimizeLinearizationBase*>(&balance),
+                                             static_cast<VhOptimizeLinearizationBase*>(&linearity)})
+    {
+        VhColorLinearization curves(VhColorTypeCMYK);
+        opt->Optimize(curves);
+        EXPECT_EQ(curves.GetSrcType(), VhColorTypeCMY);
+        EXPECT_EQ(curves.GetCount(), 3);
+    }
 }

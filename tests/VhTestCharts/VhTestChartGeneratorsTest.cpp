@@ -576,6 +576,59 @@ TEST(VhTestChartGeneratorsTest, NColorGridHoldsEveryCombinationOnce)
     }
 }
 
+// Printed charts and their measurement files address patches by position: the patch in row e
+// at place f holds, channel by channel, the level (f' mod r)·q + (e' mod q) of the running
+// quotients f' and e'. The levels below are worked out by hand from the row and block factors.
+TEST(VhTestChartGeneratorsTest, NColorGridPlacesEachPatchByItsRowAndPlace)
+{
+    struct Row
+    {
+        const char* name;
+        int32_t channels;
+        std::vector<int32_t> steps;
+        int32_t width;
+        int32_t row;
+        int32_t place;
+        std::vector<double> patch;
+    };
+    // 2 colours of 4 steps: channel 0 down the rows, channel 1 along them, rows of 4.
+    // 5 colours of 6, 6, 6, 5 steps: r = 1, 6, 2, 2, 2 and q = 6, 1, 3, 3, 3, rows of 48.
+    // 7 colours of 5, 5, 5, 4, 3 steps: r = 1, 5, 2, 2, 1, 3, 1 and q = 5, 1, 3, 2, 3, 1, 3,
+    // rows of 60 with 6, 4 and 3 levels for channels 2, 3 and 4 to 6.
+    const std::vector<int32_t> five = {6, 6, 6, 5};
+    const std::vector<int32_t> seven = {5, 5, 5, 4, 3};
+    const double third = 100.0 / 3;
+    const Row rows[] = {
+        {"2: second row, third place", 2, {4}, 4, 1, 2, {100.0 / 3, 200.0 / 3}},
+        {"5: first patch", 5, five, 48, 0, 0, {0, 0, 0, 0, 0}},
+        {"5: channel 1 runs along the row", 5, five, 48, 0, 1, {0, 20, 0, 0, 0}},
+        {"5: channel 2 steps by its block after six places", 5, five, 48, 0, 6, {0, 0, 60, 0, 0}},
+        {"5: end of the first row", 5, five, 48, 0, 47, {0, 100, 60, 60, 60}},
+        {"5: channel 0 runs down the rows", 5, five, 48, 1, 0, {20, 0, 0, 0, 0}},
+        {"5: six rows down channel 2 takes its next level", 5, five, 48, 6, 0, {0, 0, 20, 0, 0}},
+        {"5: inside the chart", 5, five, 48, 100, 30, {80, 0, 80, 40, 80}},
+        {"5: last patch", 5, five, 48, 161, 47, {100, 100, 100, 100, 100}},
+        {"7: second row, second place", 7, seven, 60, 1, 1, {25, 25, 0, 0, 0, 0, 0}},
+        {"7: end of the first row", 7, seven, 60, 0, 59, {0, 100, 60, 2 * third, 0, 100, 0}},
+        {"7: start of the last row", 7, seven, 60, 269, 0, {100, 0, 40, third, 100, 0, 100}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhRefArray<int32_t> steps;
+        for (const int32_t s : row.steps)
+            steps.Insert(steps.GetCount(), s);
+        VhMatrix chart;
+        int32_t width = 0;
+        VhMakeNColorTestGrid(chart, VhColorTypeNCLR(row.channels), steps, &width);
+        ASSERT_EQ(width, row.width);
+        const std::vector<double> patch = Patch(chart, row.row * width + row.place);
+        ASSERT_EQ(patch.size(), row.patch.size());
+        for (size_t g = 0; g < patch.size(); ++g)
+            EXPECT_NEAR(patch[g], row.patch[g], 1e-9) << "channel " << g;
+    }
+}
+
 TEST(VhTestChartGeneratorsTest, MultiChannelChartTintsItsBaseColors)
 {
     for (int32_t n = 1; n <= 8; ++n)
