@@ -322,8 +322,8 @@ TEST(VhBuildColorModelTest, AnAdaptedModelDoesNotDependOnTheSpaceItsColoursComeI
     for (const AdaptedRow& row : rows)
     {
         SCOPED_TRACE(row.name);
-        VhObjectPtr<VhTrafo> adapted(
-            VhAdaptTrafoToMeasurements(row.model, stripDevice, stripLab), true);
+        VhObjectPtr<VhTrafo> adapted(VhAdaptTrafoToMeasurements(row.model, stripDevice, stripLab),
+                                     true);
         EXPECT_EQ(adapted->GetDstType(0), row.colours);
         const VhVector black = adapted->Apply(solidBlack);
         EXPECT_EQ(black.GetType(), row.colours);
@@ -345,8 +345,8 @@ TEST(VhBuildColorModelTest, AnAdaptedModelDoesNotDependOnTheSpaceItsColoursComeI
     }
     double largest = 0.0;
     for (int32_t j = 0; j < heldDevice.GetCols(); ++j)
-        largest = std::max(largest,
-                           DeltaE2000(predicted[0].GetColumn(j), predicted[1].GetColumn(j)));
+        largest =
+            std::max(largest, DeltaE2000(predicted[0].GetColumn(j), predicted[1].GetColumn(j)));
     EXPECT_LT(largest, 0.01);
 }
 
