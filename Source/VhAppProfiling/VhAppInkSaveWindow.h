@@ -74,10 +74,10 @@ public:
     int32_t GetBlackStart() const { return m_BlackStart; }
     int32_t GetBlackWidth() const { return m_BlackWidth; }
     const VhString& GetInkTotal() const { return m_InkTotal; }
-    // The total-ink text the window shows: one without a number of its own that follows the
-    // profile (no mode, "Auto", "Profile", "AutoProfile") shows the total the link takes, which
-    // the separation works out from the source profile's total (the profile's total until the
-    // black point is shown).
+    // The total-ink text the window shows: one whose total is not the user's ("Auto",
+    // "AutoProfile"), or one without a number of its own that follows the profile (no mode,
+    // "Profile"), shows the total the link takes, which the separation works out from the source
+    // profile's total (the profile's total until the black point is shown).
     VhString GetShownInkTotal() const;
     int32_t GetCustomExceptionState() const { return m_CustomExceptionState; }
     const VhString& GetCustomExceptionList() const { return m_CustomExceptionList; }

@@ -244,6 +244,11 @@ VhString VhAppInkSaveWindow::FollowedInkTotal(double total) const
 
 VhString VhAppInkSaveWindow::GetShownInkTotal() const
 {
+    // Under "Auto" and "AutoProfile" the number is only where the separation's search starts (the
+    // profile's total once resolved); the link takes what the search finds, often less.
+    if (!InkTotalEditable() && m_LinkInkTotal > 0.0)
+        return VhString::Format("%3.0f ", m_LinkInkTotal) +
+               VhAutoSeparation::AutoSeparationModeName(InkTotalMode());
     return FollowedInkTotal(m_LinkInkTotal > 0.0 ? m_LinkInkTotal : m_ProfileInkTotal);
 }
 

@@ -431,12 +431,19 @@ VhTrafo* VhAdaptTrafoToMeasurements(VhTrafo* model, const VhMatrix& device,
                                                        VhColorTypeName(device.GetType()).CStr(),
                                                        VhColorTypeName(model->GetSrcType()).CStr())
                                           .CStr());
+    // The corrections spread between the samples as differences. In XYZ a shadow takes the
+    // difference of a lighter neighbour, as large as the shadow itself: solid black lost half its
+    // lightness on a profile with an XYZ connection space. So they are fitted in Lab, whatever the
+    // model gives, and the result gives the model's type again.
+    const VhColorType modelType = model->GetDstType(0);
+    const bool viaLab = modelType == VhColorTypeXYZ;
     VhMatrix p(device), q;
     p.Unshare();
-    VhConvertCIEColorMatrix(q, model->GetDstType(0), measured);
+    VhConvertCIEColorMatrix(q, viaLab ? VhColorTypeLab : modelType, measured);
     q.Unshare();
     VhObjectPtr<VhTrafoList> chain(new VhTrafoList, true);
     chain->Append(model, false);
+    if (viaLab) chain->Append(new VhCIETrafo(0, VhColorTypeLab), true);
 
     const VhVector white = VhWhiteColor(p.GetType());
     double distance = 0.0;
@@ -461,6 +468,13 @@ VhTrafo* VhAdaptTrafoToMeasurements(VhTrafo* model, const VhMatrix& device,
         chain->Prepend(dataCurves.Get(), false);
     }
     VhObjectPtr<VhTrafo> adapted = PassThroughSamples(chain.Get(), p, q, 0.001, 0.01);
+    if (viaLab)
+    {
+        VhObjectPtr<VhTrafoList> back(new VhTrafoList, true);
+        back->Append(adapted.Get(), false);
+        back->Append(new VhCIETrafo(0, modelType), true);
+        adapted = VhObjectPtr<VhTrafo>(back.Get());
+    }
     adapted->Retain();
     return adapted.Get();
 }

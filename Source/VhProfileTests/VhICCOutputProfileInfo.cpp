@@ -1,15 +1,18 @@
 #include "VhICCOutputProfileTest.h"
 
+#include "VhAutoSeparation.h"
 #include "VhColorCell.h"
 #include "VhColorException.h"
 #include "VhColorValues.h"
 #include "VhColors.h"
 #include "VhDeviceLinkTrafo.h"
 #include "VhICCProfileInfo.h"
+#include "VhICCProfileTest.h"
 #include "VhICCTag.h"
 #include "VhICCTools.h"
 #include "VhRenderingIntent.h"
 #include "VhSeparationByName.h"
+#include "VhTestResult.h"
 #include "VhToneValueTable.h"
 #include "VhTrafo.h"
 #include "VhXMLWriter.h"
@@ -134,6 +137,19 @@ VhString InfoPrintedInkMax(VhICCProfile& profile, const VhString& stored)
         !tokens.empty() && InfoLeadingNumbers(VhString(tokens.back().c_str())).empty();
     return text + (word ? VhString(tokens.back().c_str()) : VhString());
 }
+// A link's total-ink setting that follows its profile ("Auto", "AutoProfile") names where the
+// separation's search started, the profile's total: the total the link reaches, as the report's
+// own test finds it, is the figure, with the setting's mode.
+VhString InfoReachedInkTotal(const VhString& stored, VhTestResult& results)
+{
+    const int32_t mode = VhAutoSeparationModeFromText(stored, -1);
+    if (mode != VhAutoSeparation::ModeAuto && mode != VhAutoSeparation::ModeAutoProfile)
+        return stored;
+    const VhDataBase* total = results.GetTestData("TotalInk");
+    const double reached = total ? total->GetDouble("Values/Sum", 0.0) : 0.0;
+    if (!(reached > 0.0)) return stored;
+    return VhString::Format("%.0f ", reached) + VhAutoSeparation::AutoSeparationModeName(mode);
+}
 } // namespace
 
 VhString VhColorExceptionFlagsText(uint32_t flags)
@@ -177,7 +193,7 @@ void VhICCOutputProfileTest::WriteSettingRow(const VhString& label, const VhStri
         m_Writer->TableCell(value);
 }
 
-void VhICCOutputProfileTest::WriteInfo()
+void VhICCOutputProfileTest::WriteInfo(VhICCProfileTest& runner)
 {
     VhDataBase info;
     VhGetProfileInfo(info, m_Profile, nullptr);
@@ -209,9 +225,13 @@ void VhICCOutputProfileTest::WriteInfo()
         if (inks || !setting.inksOnly)
             rows.push_back({setting.label, info.GetString(setting.key, VhString()),
                             setting.shownWhenPresent && info.HasKey(setting.key)});
+    VhTestResult results;
+    if (IsDeviceLink()) runner.GetResults(results);
     for (Row& row : rows)
         if (row.label == "InkMax" && !row.value.IsEmpty() && !IsDeviceLink())
             row.value = InfoPrintedInkMax(m_Profile, row.value);
+        else if (row.label == "InkTotal" && !row.value.IsEmpty() && IsDeviceLink())
+            row.value = InfoReachedInkTotal(row.value, results);
     for (const Row& row : rows)
         if (!row.value.IsEmpty() || row.shownWhenEmpty) WriteSettingRow(row.label, row.value);
     m_Writer->EndTable();

@@ -268,7 +268,7 @@ void VhICCOutputProfileTest::Run(const VhFileSpec& profileFile, const VhFileSpec
         section("Colorants", [this] { WriteInkInfo(); });
     if (IsSwitchOn("ReportInfo") && tested->FindTag(VhFourCC("Info"), true) &&
         (link || header.deviceClass == VhICCClassPrinter))
-        section("Info", [this] { WriteInfo(); });
+        section("Info", [this, &runner] { WriteInfo(*runner); });
     if (IsSwitchOn("ReportStatistic"))
         section("Statistic", [this, &runner] { WriteStatistic(*runner); });
     if (IsSwitchOn("ReportGamut")) section("Gamut", [this] { WriteGamut(); });

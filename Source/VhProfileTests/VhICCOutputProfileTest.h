@@ -57,7 +57,8 @@ public:
 
     // Sections; each writes its numbered heading from sectionCount.
     virtual void WriteHeader();
-    virtual void WriteInfo();
+    // The settings the profile was made with; runner's results give the total a link reaches.
+    virtual void WriteInfo(VhICCProfileTest& runner);
     virtual void WriteStatistic(VhICCProfileTest& runner);
     virtual void WriteGamut();
     virtual void WriteGrayBalance();

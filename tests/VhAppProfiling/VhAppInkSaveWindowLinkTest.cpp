@@ -334,6 +334,98 @@ TEST_F(VhAppInkSaveWindowLinkTest, EachMethodPrintsTheSameColoursWithLessInk)
     EXPECT_TRUE(ui.WithCommand(VhDeviceLinkICCDst).empty());
 }
 
+// The 6^4 grid of device values from 0 to 100 %.
+std::vector<std::vector<double>> InkSaveGrid()
+{
+    std::vector<std::vector<double>> grid;
+    for (int c = 0; c <= 100; c += 20)
+        for (int m = 0; m <= 100; m += 20)
+            for (int y = 0; y <= 100; y += 20)
+                for (int k = 0; k <= 100; k += 20)
+                    grid.push_back({double(c), double(m), double(y), double(k)});
+    return grid;
+}
+
+// The number at the start of a text, and the one after "~" in the summary's "~N% TAC".
+double InkSaveShownNumber(const std::string& text)
+{
+    return std::atof(text.c_str());
+}
+
+double InkSaveSummaryTotal(const std::string& summary)
+{
+    const std::string::size_type at = summary.find("% TAC");
+    const std::string::size_type tilde = summary.rfind('~', at);
+    if (at == std::string::npos || tilde == std::string::npos) return -1.0;
+    return std::atof(summary.c_str() + tilde + 1);
+}
+
+// Under "Auto" the separation starts from the profile's total and may find its darkest colour
+// with less ink: the Max-Ink field, the summary beside it and the saved link all name the total
+// the link takes, once "Auto" is chosen and after a change of profile. The field once showed the
+// profile's 353 % beside the summary's and the link's 321 % on colprof's FOGRA39 profile without
+// an ink limit. Read back by LittleCMS on the 6^4 grid, on the Lab and the XYZ connection space.
+TEST_F(VhAppInkSaveWindowLinkTest, UnderAutoTheFieldTheSummaryAndTheLinkNameOneTotal)
+{
+    fs::copy_file(fs::path(VH_LUT_PROFILES_DIR) / "fogra39_v2.icc",
+                  InkSaveLinkFolder() / "FOGRA39L.icc");
+    fs::copy_file(fs::path(VH_LUT_PROFILES_DIR) / "fogra39_xyz_v2.icc",
+                  InkSaveLinkFolder() / "FOGRA39X.icc");
+    Send(VhUpdateICCProfiles);
+    ASSERT_EQ(window->GetProfileCount(), 3);
+    const InkSaveLcms lcms;
+    ASSERT_TRUE(lcms.Ready());
+    const std::vector<std::vector<double>> grid = InkSaveGrid();
+    const auto last = [this](int32_t command)
+    {
+        const auto messages = ui.WithCommand(command);
+        return messages.empty() ? std::string() : messages.back().text;
+    };
+    struct InkSaveAutoRow
+    {
+        const char* name;
+        int32_t profile;
+        const char* file;
+        bool chooseAuto;
+        // The link's largest total on the grid may lie this far below the figure shown.
+        double tolerance;
+    };
+    const InkSaveAutoRow rows[] = {
+        {"Auto chosen on the Lab connection", 1, "FOGRA39L.icc", true, 1.5},
+        {"then the profile changed to the XYZ connection", 2, "FOGRA39X.icc", false, 1.5},
+    };
+    Send(VhDeviceLinkTAC, 0, "260 BalanceCMY");
+    for (const InkSaveAutoRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Send(VhDeviceLinkICCDst, row.profile);
+        ASSERT_EQ(VhTestStr(window->GetSourceProfile().GetFileName()), row.file);
+        // As the page sends it: the slider's number with the word of the item chosen.
+        if (row.chooseAuto) Send(VhDeviceLinkTAC, 0, "260 Auto");
+        now += 2001;
+        Send(0);
+        ui.messages.clear();
+        window->UpdateControls();
+        const double field = InkSaveShownNumber(last(VhDeviceLinkTAC));
+        const double summary = InkSaveSummaryTotal(last(VhICCProfilerKPoint));
+        std::printf("%s: profile %.1f, field \"%s\", summary \"%s\"\n", row.file,
+                    window->GetProfileInkTotal(), last(VhDeviceLinkTAC).c_str(),
+                    last(VhICCProfilerKPoint).c_str());
+        EXPECT_NE(last(VhDeviceLinkTAC).find("Auto"), std::string::npos);
+        EXPECT_EQ(Enabled(VhDeviceLinkTAC), "0") << "the profile's total is not the user's";
+        EXPECT_EQ(field, summary);
+        EXPECT_LE(field, window->GetProfileInkTotal() + 0.5);
+
+        const std::string name = std::string("auto_") + row.file;
+        Send(VhDeviceLinkProfileName, 0, name);
+        ASSERT_EQ(ErrorOf(VhDeviceLinkSave).GetCode(), 0);
+        const InkSaveLinkStats stats = lcms.Link(InkSaveLinkFolder() / name, grid);
+        std::printf("%s: the link's largest total %.1f\n", row.file, stats.maxSum);
+        EXPECT_LE(stats.maxSum, field + 0.5);
+        EXPECT_GE(stats.maxSum, field - row.tolerance);
+    }
+}
+
 TEST_F(VhAppInkSaveWindowLinkTest, AStopDuringTheComputationLeavesNoFile)
 {
     const std::vector<std::string> before = FolderFiles();

@@ -452,9 +452,9 @@ TEST_F(VhAppInkSaveWindowTest, TheProfileTotalResolvesTheTotalInkText)
 
 // A total-ink text without a number of its own that follows the profile shows on the page the
 // total the link takes, worked out from the source profile's total, not 0: the figure the black
-// point's summary names beside it, never above the profile's. The text kept stays as it was.
-// The separation once started from 400 % there, and its black point carried 300 % beside a
-// profile's 294 %.
+// point's summary names beside it, never above the profile's. So does a number under "Auto",
+// where the separation's search only starts. The text kept stays as it was. The separation once
+// started from 400 % there, and its black point carried 300 % beside a profile's 294 %.
 TEST_F(VhAppInkSaveWindowTest, ThePageShowsTheProfilesTotalWhereTheTextHasNone)
 {
     InstallProfiles();
@@ -471,7 +471,8 @@ TEST_F(VhAppInkSaveWindowTest, ThePageShowsTheProfilesTotalWhereTheTextHasNone)
     const InkSaveShownRow rows[] = {
         {"no text at all", "", ""},
         {"a mode without a number", "Auto", ""},
-        {"a number of its own", "280 Auto", "280 Auto"},
+        {"a number under Auto is where the search starts", "280 Auto", ""},
+        {"a number of the user's", "280 BalanceCMY", "280 BalanceCMY"},
         {"a locked total of 0 is the user's", "0 Lock", "0 Lock"},
         {"no mode but a number", "260", "260"},
     };

@@ -1,5 +1,6 @@
 #include "VhBuildColorModel.h"
 
+#include "VhCIETrafo.h"
 #include "VhColorLinearization.h"
 #include "VhColorTrafo.h"
 #include "VhColors.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -271,6 +273,81 @@ TEST(VhBuildColorModelTest, Fogra29ModelsPredictHeldOutPatches)
         EXPECT_LE(held.mean, row.heldMean);
         EXPECT_LE(held.max, row.heldMax);
     }
+}
+
+// Corrections towards new measurements spread between the samples as differences, and are
+// fitted in Lab whatever space the model's colours come in: in XYZ a shadow takes the difference
+// of a lighter neighbour, as large as the shadow itself. TR006's press given in Lab and in XYZ,
+// adapted to a strip of every eleventh FOGRA39L patch, predicts the same colours either way, and
+// its colours stay in their space. Against the FOGRA39L patches the strip left out, solid black
+// (L* 16, not in the strip) above all: through XYZ it came out at L* 18.4.
+TEST(VhBuildColorModelTest, AnAdaptedModelDoesNotDependOnTheSpaceItsColoursComeIn)
+{
+    VhMatrix tr006, tr006Lab;
+    ReadTi3("/usr/share/color/icc/TR006.ti3", tr006, tr006Lab);
+    VhObjectPtr<VhTrafo> inLab(VhBuildColorModel(tr006, tr006Lab, 0, nullptr), true);
+    VhObjectPtr<VhTrafoList> inXYZ(new VhTrafoList, true);
+    inXYZ->Append(inLab.Get(), false);
+    inXYZ->Append(new VhCIETrafo(0, VhColorTypeXYZ), true);
+
+    VhMatrix fogra39, fogra39Lab;
+    ReadTi3("/usr/share/color/icc/FOGRA39L.ti3", fogra39, fogra39Lab);
+    std::vector<int32_t> strip, held;
+    for (int32_t j = 0; j < fogra39.GetCols(); ++j)
+        (j % 11 == 0 ? strip : held).push_back(j);
+    const auto pick = [](const VhMatrix& m, const std::vector<int32_t>& columns)
+    {
+        VhMatrix out(m.GetRows(), int32_t(columns.size()), m.GetType());
+        for (size_t k = 0; k < columns.size(); ++k)
+            out.SetColumn(int32_t(k), m.GetColumn(columns[k]));
+        return out;
+    };
+    const VhMatrix stripDevice = pick(fogra39, strip), stripLab = pick(fogra39Lab, strip);
+    const VhMatrix heldDevice = pick(fogra39, held), heldLab = pick(fogra39Lab, held);
+    ASSERT_EQ(stripDevice.GetCols(), 147);
+
+    struct AdaptedRow
+    {
+        const char* name;
+        VhTrafo* model;
+        VhColorType colours;
+    };
+    const AdaptedRow rows[] = {
+        {"colours in Lab", inLab.Get(), VhColorTypeLab},
+        {"colours in XYZ", inXYZ.Get(), VhColorTypeXYZ},
+    };
+    const VhVector solidBlack(4, VhColorTypeCMYK, 0.0, 0.0, 0.0, 100.0);
+    const double measuredBlack = 16.0;
+    std::vector<VhMatrix> predicted;
+    for (const AdaptedRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhObjectPtr<VhTrafo> adapted(VhAdaptTrafoToMeasurements(row.model, stripDevice, stripLab),
+                                     true);
+        EXPECT_EQ(adapted->GetDstType(0), row.colours);
+        const VhVector black = adapted->Apply(solidBlack);
+        EXPECT_EQ(black.GetType(), row.colours);
+        VhMatrix lab = adapted->ApplyMatrix(heldDevice);
+        lab = VhConvertColorMatrix(VhColorTypeLab, lab);
+        std::vector<double> deltas;
+        for (int32_t j = 0; j < heldDevice.GetCols(); ++j)
+            deltas.push_back(DeltaE2000(lab.GetColumn(j), heldLab.GetColumn(j)));
+        std::sort(deltas.begin(), deltas.end());
+        const double blackL = VhConvertColor(VhColorTypeLab, black)[0];
+        std::printf("TR006 adapted to a FOGRA39L strip, %s: held out dE2000 median %.2f "
+                    "p95 %.2f max %.2f, solid black L* %.1f\n",
+                    row.name, deltas[deltas.size() / 2], deltas[deltas.size() * 95 / 100],
+                    deltas.back(), blackL);
+        EXPECT_NEAR(blackL, measuredBlack, 1.0);
+        EXPECT_LT(deltas[deltas.size() * 95 / 100], 1.5);
+        EXPECT_LT(deltas.back(), 3.5);
+        predicted.push_back(lab);
+    }
+    double largest = 0.0;
+    for (int32_t j = 0; j < heldDevice.GetCols(); ++j)
+        largest =
+            std::max(largest, DeltaE2000(predicted[0].GetColumn(j), predicted[1].GetColumn(j)));
+    EXPECT_LT(largest, 0.01);
 }
 
 // The least-squares part and the table of method 3 are fitted side by side.

@@ -222,6 +222,51 @@ TEST(VhICCOutputProfileTest, SettingsTableShowsTypesFlagsAndInks)
     EXPECT_EQ(FindReportText(texts, "Rendering intent"), -1);
 }
 
+struct InkTotalRowCase
+{
+    const char* name;
+    const char* stored;
+    const char* shown;
+};
+
+// A link made with a total-ink setting that follows its profile ("Auto", "AutoProfile") stores the
+// profile's total, where the separation's search started; its Info table names the total the link
+// reaches, the figure of its "Total ink" row and of the window it was made in, with the mode. A
+// total of the user's is shown as stored. The link here cuts every colour to 300 %.
+TEST(VhICCOutputProfileTest, SettingsTableShowsTheTotalALinkReaches)
+{
+    const InkTotalRowCase rows[] = {
+        {"the profile's total to start from", "339 AutoProfile", "300 AutoProfile"},
+        {"the same under Auto", "339 Auto", "300 Auto"},
+        {"the user's total", "280 BalanceCMY", "280 BalanceCMY"},
+        {"a plain number", "320", "320"},
+    };
+    for (const InkTotalRowCase& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const VhObjectPtr<VhICCProfile> link = VhProfileTestTools::MakeFunctionLink(
+            VhColorTypeCMYK, VhColorTypeCMYK,
+            [](const VhVector& in)
+            {
+                VhVector out = in;
+                const double cmy = in[0] + in[1] + in[2];
+                const double room = 300.0 - in[3];
+                if (cmy > room)
+                    for (int32_t i = 0; i < 3; ++i)
+                        out[i] = in[i] * room / cmy;
+                return out;
+            },
+            InfoOf({{"ProfileType", "DeviceLink"}, {"InkTotal", row.stored}}), 9);
+        const fs::path path = WriteReportTestProfile(*link, "total_ink_link.icc");
+        const std::vector<std::string> texts =
+            ReportTexts(RecordReport(path, VhOutputReportTestTools::OnlySections({"ReportInfo"})));
+        const int32_t at = FindReportText(texts, "InkTotal", FindReportText(texts, "1. Info\n"));
+        ASSERT_GT(at, 0);
+        ASSERT_GT(texts.size(), size_t(at) + 1);
+        EXPECT_EQ(texts[size_t(at) + 1], row.shown);
+    }
+}
+
 struct InkRowsCase
 {
     const char* name;
