@@ -405,6 +405,13 @@ void VhAppReprofiler::ShowStripInPanes(int32_t layout)
 {
     m_MeasuredPane.SetData(m_Strip.GetMeasuredValues(), layout);
     m_DevicePane.SetData(m_Strip.GetDeviceValues(), layout);
+    // New data in the panes: no patch is chosen, and the counter counts what they show.
+    m_SelectedPatch = -1;
+    const int32_t patches = m_Strip.GetMeasuredValues().GetCols();
+    SendToUI(VhCommMessage(VhColorSetInfo, GetPartner(), 0, patches == 0 ? "0" : "-", 0));
+    SendToUI(VhCommMessage(VhColorSetInfo, GetPartner(), 1, VhString::Format("%d", patches), 0));
+    for (const int32_t part : {2, 4, 3, 5})
+        SendToUI(VhCommMessage(VhColorSetInfo, GetPartner(), part, "", 0));
 }
 
 void VhAppReprofiler::ClearProfileList()

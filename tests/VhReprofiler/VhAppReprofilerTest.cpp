@@ -164,6 +164,14 @@ TEST_F(VhAppReprofilerTest, MeasurementIntake)
         {"72 patches in profile mode", Write("s72.txt", ReprofilerStripText(72)), true, true, 5459,
          ""},
     };
+    // The patch counter as the page shows it: the last count of parts 0 and 1.
+    const auto counter = [this]
+    {
+        std::string shown[2];
+        for (const VhUIRecorder::Message& part : ui.WithCommand(VhColorSetInfo))
+            if (part.value1 == 0 || part.value1 == 1) shown[part.value1] = part.text;
+        return shown[0] + " / " + shown[1];
+    };
     for (const ReprofilerIntakeRow& row : rows)
     {
         SCOPED_TRACE(row.name);
@@ -174,6 +182,10 @@ TEST_F(VhAppReprofilerTest, MeasurementIntake)
         EXPECT_EQ(reply->target, handle);
         if (row.reply == 1002)
         {
+            if (row.reset)
+            {
+                EXPECT_EQ(counter(), "0 / 0");
+            }
             ExpectReprofilerFault(*model, reply->text, row.fault);
             if (row.words)
             {
@@ -183,6 +195,9 @@ TEST_F(VhAppReprofilerTest, MeasurementIntake)
         }
         const bool rgbStrip = model->GetStrip().GetColorSpaceName() == VhString("RGB");
         EXPECT_EQ(reply->value1, rgbStrip ? 0 : 1);
+        // No patch chosen yet: the counter counts the strip loaded.
+        EXPECT_EQ(counter(),
+                  "- / " + std::to_string(model->GetStrip().GetMeasuredValues().GetCols()));
         // The panes show the strip under the model's handle.
         for (const int32_t pane : {VhReprofilerData, VhReprofilerRefData})
         {
