@@ -517,8 +517,8 @@ TEST_F(VhAppMeasReflectiveBaseTest, DuplicatePatchesTakeTheFirstMeasuredTwinsRea
         VhMatrix measured(3, count, VhColorTypeLab);
         for (int32_t i = 0; i < count; ++i)
         {
-            device.SetColumn(i, VhVector(4, VhColorTypeCMYK, double(row.cyan[size_t(i)]), 0.0,
-                                         0.0, 0.0));
+            device.SetColumn(
+                i, VhVector(4, VhColorTypeCMYK, double(row.cyan[size_t(i)]), 0.0, 0.0, 0.0));
             measured.SetColumn(i, row.stored[size_t(i)]
                                       ? VhVector(3, VhColorTypeLab, 40.0 + i, 5.0, -5.0)
                                       : VhVector(3, VhColorTypeLab, -1.0, 0.0, 0.0));
