@@ -28,33 +28,95 @@ public:
     int32_t preparations = 0;
 };
 
+struct InkData
+{
+    VhMatrix device;
+    VhMatrix lab;
+};
+
 // Every device value of the channels at 0, 50 and 100 % (the last channels left out when
 // skipLast), with the colours of the engine's default CMYK conversion of the first four.
-void LoadInkData(AmbrixProfiler& profiler, VhColorType type, bool skipLast)
+InkData InkGrid(VhColorType type, bool skipLast)
 {
     const int32_t channels = VhColorTypeChannels(type);
     const int32_t used = skipLast ? channels - 1 : channels;
     int32_t count = 1;
     for (int32_t i = 0; i < used; ++i)
         count *= 3;
-    VhMatrix device(channels, count, type), lab(3, count, VhColorTypeLab);
+    InkData data{VhMatrix(channels, count, type), VhMatrix(3, count, VhColorTypeLab)};
     VhDefaultColorTrafo cmykToLab(VhColorTypeCMYK, VhColorTypeLab);
     for (int32_t patch = 0; patch < count; ++patch)
     {
         VhVector cmyk(4, VhColorTypeCMYK);
         for (int32_t i = 0, rest = patch; i < used; ++i, rest /= 3)
         {
-            device(i, patch) = 50.0 * (rest % 3);
-            cmyk[i % 4] = std::min(100.0, cmyk[i % 4] + device(i, patch));
+            data.device(i, patch) = 50.0 * (rest % 3);
+            cmyk[i % 4] = std::min(100.0, cmyk[i % 4] + data.device(i, patch));
         }
-        const VhVector color = cmykToLab.Apply(cmyk);
-        for (int32_t row = 0; row < 3; ++row)
-            lab(row, patch) = color[row];
+        data.lab.SetColumn(patch, cmykToLab.Apply(cmyk));
     }
-    VhVectorDataSet set;
-    profiler.SetDCSData(count, VhInitVectorDataSetFromMatrix(&set, &device));
-    profiler.SetPCSData(count, VhInitVectorDataSetFromMatrix(&set, &lab));
+    return data;
 }
+
+void LoadData(AmbrixProfiler& profiler, const InkData& data)
+{
+    VhVectorDataSet set;
+    VhMatrix device = data.device;
+    VhMatrix lab = data.lab;
+    profiler.SetDCSData(device.GetCols(), VhInitVectorDataSetFromMatrix(&set, &device));
+    profiler.SetPCSData(lab.GetCols(), VhInitVectorDataSetFromMatrix(&set, &lab));
+}
+
+void LoadInkData(AmbrixProfiler& profiler, VhColorType type, bool skipLast)
+{
+    LoadData(profiler, InkGrid(type, skipLast));
+}
+
+// The grid without its paper patch (the first, no ink at all).
+InkData WithoutPaper(const InkData& data)
+{
+    const int32_t count = data.device.GetCols() - 1;
+    InkData out{VhMatrix(data.device.GetRows(), count, data.device.GetType()),
+                VhMatrix(3, count, VhColorTypeLab)};
+    for (int32_t patch = 0; patch < count; ++patch)
+    {
+        out.device.SetColumn(patch, data.device.GetColumn(patch + 1));
+        out.lab.SetColumn(patch, data.lab.GetColumn(patch + 1));
+    }
+    return out;
+}
+
+int32_t PatchOf(const InkData& data, const VhVector& device)
+{
+    for (int32_t patch = 0; patch < data.device.GetCols(); ++patch)
+        if (VhVectorsEqual(data.device.GetColumn(patch), device)) return patch;
+    return -1;
+}
+
+double LabDistance(const VhVector& a, const VhVector& b)
+{
+    const VhVector la = VhConvertColor(VhColorTypeLab, a);
+    const VhVector lb = VhConvertColor(VhColorTypeLab, b);
+    double sum = 0.0;
+    for (int32_t i = 0; i < 3; ++i)
+        sum += (la[i] - lb[i]) * (la[i] - lb[i]);
+    return std::sqrt(sum);
+}
+
+// A press on cream paper: the default CMYK conversion a tenth darker and yellower throughout,
+// so its white is Lab (90, 0, 6) where the measured paper is (100, 0, 0).
+class CreamPaperPress : public VhDefaultColorTrafo
+{
+public:
+    CreamPaperPress() : VhDefaultColorTrafo(VhColorTypeCMYK, VhColorTypeLab) {}
+    VhVector Apply(const VhVector& in) override
+    {
+        VhVector lab = VhConvertColor(VhColorTypeLab, VhDefaultColorTrafo::Apply(in));
+        lab[0] *= 0.9;
+        lab[2] += 6.0;
+        return lab;
+    }
+};
 } // namespace
 
 TEST(AmbrixMixInkModelTest, FourSolidsNeedNoBase)
@@ -75,10 +137,7 @@ TEST(AmbrixMixInkModelTest, FourSolidsNeedNoBase)
         if (channel >= 0) cmyk[channel] = 100.0;
         const VhVector expected = cmykToLab.Apply(cmyk);
         const VhVector got = VhConvertColor(VhColorTypeLab, model->Apply(cmyk));
-        double sum = 0.0;
-        for (int32_t i = 0; i < 3; ++i)
-            sum += (got[i] - expected[i]) * (got[i] - expected[i]);
-        EXPECT_LT(std::sqrt(sum), 1.0) << channel;
+        EXPECT_LT(LabDistance(got, expected), 1.0) << channel;
     }
     for (const char* key :
          {"MixInkMode", "MixInkCurveType", "MixInkCurveCorrection", "MixInkOpacity"})
@@ -193,4 +252,128 @@ TEST(AmbrixMixInkModelTest, OptionsReachEveryInk)
                 EXPECT_NEAR(model->GetInk(ink).opacity, 0.4, 1e-12);
         }
     }
+}
+
+TEST(AmbrixMixInkModelTest, ThePaperOfTheBaseUnlessTheDataMeasureIt)
+{
+    // A created model lays a fifth ink over the base's four, the ink whose tone it matches to the
+    // base's.
+    struct Row
+    {
+        const char* name;
+        bool create;
+        const char* curveType;
+        bool measuredPaper;
+        VhVector paper;
+    };
+    const VhVector white(3, VhColorTypeLab, 100.0, 0.0, 0.0);
+    const VhVector cream(3, VhColorTypeLab, 90.0, 0.0, 6.0);
+    const Row rows[] = {
+        {"created with the base's tone curves", true, "1", true, cream},
+        {"created with the base's tone curves, no paper measured", true, "1", false, cream},
+        {"created and refitted, no paper measured", true, "0", false, cream},
+        {"created and refitted: the measured paper", true, "0", true, white},
+        {"fitted, no paper measured", false, "0", false, cream},
+        {"fitted: the measured paper", false, "0", true, white},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        UnpreparedProfiler profiler;
+        const InkData grid = InkGrid(row.create ? VhColorTypeNCLR(5) : VhColorTypeCMYK, false);
+        LoadData(profiler, row.measuredPaper ? grid : WithoutPaper(grid));
+        profiler.SetOption("MixInkCurveType", row.curveType);
+        VhObjectPtr<VhTrafo> base(new CreamPaperPress, true);
+        ASSERT_LT(LabDistance(base->Apply(VhWhiteColor(VhColorTypeCMYK)), cream), 1e-9);
+        VhObjectPtr<VhSubstractiveInkTrafo> model;
+        if (row.create)
+        {
+            model =
+                VhObjectPtr<VhSubstractiveInkTrafo>(profiler.CreateMixInkModel(base.Get()), true);
+        }
+        else
+        {
+            model = VhObjectPtr<VhSubstractiveInkTrafo>(new VhSubstractiveInkTrafo, true);
+            profiler.FitMixInkModel(model.Get(), base.Get());
+        }
+        ASSERT_NE(model.Get(), nullptr);
+        EXPECT_LT(LabDistance(model->GetPaper(), row.paper), 1.0);
+        // A fitted model prints no ink as its paper; a created one prints the base's four inks
+        // through the base, white included, and lays only its own ink over the paper.
+        if (!row.create)
+        {
+            EXPECT_LT(LabDistance(model->Apply(VhWhiteColor(VhColorTypeCMYK)), row.paper), 1.0);
+        }
+    }
+}
+
+// A channel's solid is the measured patch below 0.1 of it, wherever it lies in the data.
+TEST(AmbrixMixInkModelTest, TheMeasuredSolidLiesCloserThanATenth)
+{
+    struct Row
+    {
+        const char* name;
+        bool solidFirst;
+        double magenta;
+        int32_t error;
+    };
+    const Row rows[] = {
+        {"the first patch", true, 0.0, 0},
+        {"0.09 away", false, 0.09, 0},
+        {"0.1 away is too far", false, 0.1, VhNotFound},
+    };
+    const VhVector cyan = VhChannelColor(VhColorTypeCMYK, 0);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        InkData data = InkGrid(VhColorTypeCMYK, false);
+        const int32_t solid = PatchOf(data, cyan);
+        ASSERT_GT(solid, 0);
+        data.device(1, solid) = row.magenta;
+        if (row.solidFirst)
+        {
+            const VhVector device = data.device.GetColumn(0);
+            const VhVector lab = data.lab.GetColumn(0);
+            data.device.SetColumn(0, data.device.GetColumn(solid));
+            data.lab.SetColumn(0, data.lab.GetColumn(solid));
+            data.device.SetColumn(solid, device);
+            data.lab.SetColumn(solid, lab);
+        }
+        UnpreparedProfiler profiler;
+        LoadData(profiler, data);
+        profiler.SetOption("MixInkCurveType", "1");
+        VhMergeInk2ColorTrafo* made = nullptr;
+        EXPECT_EQ(VhErrorCodeOf([&] { made = profiler.CreateMixInkModel(nullptr); }), row.error);
+        VhObjectPtr<VhMergeInk2ColorTrafo> model(made, true);
+        if (row.error) continue;
+        ASSERT_EQ(model->GetInkCount(), 4);
+        EXPECT_LT(
+            LabDistance(model->GetInk(0).solid, data.lab.GetColumn(row.solidFirst ? 0 : solid)),
+            1.0);
+    }
+}
+
+// The fit takes the model to the data: samples printed by a known ink set with an opaque black
+// give back that black's opacity, and every patch.
+TEST(AmbrixMixInkModelTest, TheFitFindsTheOpacityOfTheBlack)
+{
+    InkData data = InkGrid(VhColorTypeCMYK, false);
+    VhObjectPtr<VhSubstractiveInkTrafo> press(new VhSubstractiveInkTrafo, true);
+    press->SetPaper(data.lab.GetColumn(0));
+    for (int32_t c = 0; c < 4; ++c)
+        press->AddInk(data.lab.GetColumn(PatchOf(data, VhChannelColor(VhColorTypeCMYK, c))));
+    press->SetOpacity(3, 0.7);
+    for (int32_t patch = 0; patch < data.device.GetCols(); ++patch)
+        data.lab.SetColumn(
+            patch, VhConvertColor(VhColorTypeLab, press->Apply(data.device.GetColumn(patch))));
+    UnpreparedProfiler profiler;
+    LoadData(profiler, data);
+    VhObjectPtr<VhSubstractiveInkTrafo> fitted(new VhSubstractiveInkTrafo, true);
+    profiler.FitMixInkModel(fitted.Get(), nullptr);
+    EXPECT_NEAR(fitted->GetInk(3).opacity, 0.7, 0.01);
+    for (int32_t patch = 0; patch < data.device.GetCols(); ++patch)
+        EXPECT_LT(
+            LabDistance(fitted->Apply(data.device.GetColumn(patch)), data.lab.GetColumn(patch)),
+            0.5)
+            << patch;
 }
