@@ -25,6 +25,7 @@ public:
         adaptation = VhMatrix();
         ++preparations;
     }
+    using AmbrixProfiler::SetupMergeModel;
     int32_t preparations = 0;
 };
 
@@ -117,6 +118,45 @@ public:
         return lab;
     }
 };
+
+// A press whose black gains strongly: the default CMYK conversion with the black amount k printed
+// as 100 sqrt(k / 100).
+class GainedBlackPress : public VhDefaultColorTrafo
+{
+public:
+    GainedBlackPress() : VhDefaultColorTrafo(VhColorTypeCMYK, VhColorTypeLab) {}
+    VhVector Apply(const VhVector& in) override
+    {
+        VhVector printed = in;
+        printed[3] = 100.0 * std::sqrt(std::max(0.0, in[3]) / 100.0);
+        return VhDefaultColorTrafo::Apply(printed);
+    }
+};
+
+// How far along the path from start to end the colour of start + x (end - start) lies: its Lab
+// distance to the start's colour over the sum of its distances to both ends.
+double PathResponse(VhTrafo& trafo, const VhVector& start, const VhVector& end, double x)
+{
+    VhVector at(start.GetSize(), start.GetType());
+    for (int32_t i = 0; i < start.GetSize(); ++i)
+        at[i] = start[i] + x * (end[i] - start[i]);
+    const double toStart = LabDistance(trafo.Apply(at), trafo.Apply(start));
+    const double toEnd = LabDistance(trafo.Apply(at), trafo.Apply(end));
+    return toStart / (toStart + toEnd);
+}
+
+// The x of a rising path response y, by bisection.
+double InversePathResponse(VhTrafo& trafo, const VhVector& start, const VhVector& end, double y)
+{
+    double low = 0.0;
+    double high = 1.0;
+    for (int32_t i = 0; i < 40; ++i)
+    {
+        const double middle = 0.5 * (low + high);
+        (PathResponse(trafo, start, end, middle) < y ? low : high) = middle;
+    }
+    return 0.5 * (low + high);
+}
 } // namespace
 
 TEST(AmbrixMixInkModelTest, FourSolidsNeedNoBase)
@@ -376,4 +416,55 @@ TEST(AmbrixMixInkModelTest, TheFitFindsTheOpacityOfTheBlack)
             LabDistance(fitted->Apply(data.device.GetColumn(patch)), data.lab.GetColumn(patch)),
             0.5)
             << patch;
+}
+
+// The fifth ink laid over a four-ink base takes the tone of the base's black: the model's tone
+// for an amount t is the black's response at the amount where the fifth ink's own response
+// (without a tone curve) reaches t.
+TEST(AmbrixMixInkModelTest, TheFifthInkTakesTheToneOfTheBasesBlack)
+{
+    struct Row
+    {
+        const char* name;
+        bool create;
+        const char* curveType;
+    };
+    const Row rows[] = {
+        {"created with the base's tone curves", true, "1"},
+        {"set up with the base's tone curves", false, "1"},
+        {"set up with fitted tone curves", false, "0"},
+    };
+    const VhColorType five = VhColorTypeNCLR(5);
+    const VhVector paper = VhWhiteColor(VhColorTypeCMYK);
+    const VhVector black = VhChannelColor(VhColorTypeCMYK, 3);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        UnpreparedProfiler profiler;
+        LoadData(profiler, InkGrid(five, false));
+        profiler.SetOption("MixInkCurveType", row.curveType);
+        VhObjectPtr<VhTrafo> base(new GainedBlackPress, true);
+        VhObjectPtr<VhMergeInk2ColorTrafo> model;
+        if (row.create)
+        {
+            model =
+                VhObjectPtr<VhMergeInk2ColorTrafo>(profiler.CreateMixInkModel(base.Get()), true);
+        }
+        else
+        {
+            model = VhObjectPtr<VhMergeInk2ColorTrafo>(new VhMergeInk2ColorTrafo, true);
+            profiler.SetupMergeModel(*model, base.Get());
+        }
+        ASSERT_EQ(model->GetInkCount(), 5);
+        const VhCurveLinearization matched = model->GetToneCurve();
+        model->SetToneCurve(nullptr);
+        const VhVector noInk = VhWhiteColor(five);
+        const VhVector fifth = VhChannelColor(five, 4);
+        for (const double t : {0.1, 0.25, 0.5, 0.75, 0.9})
+        {
+            SCOPED_TRACE(t);
+            const double own = InversePathResponse(*model, noInk, fifth, t);
+            EXPECT_NEAR(matched.Evaluate(t), PathResponse(*base, paper, black, own), 0.01);
+        }
+    }
 }
