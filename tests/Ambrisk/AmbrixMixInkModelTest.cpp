@@ -257,11 +257,16 @@ TEST(AmbrixMixInkModelTest, OptionsReachEveryInk)
         const char* curveType;
         bool base;
         VhColorType type;
+        bool create;
     };
-    // The base prints the first four inks; the model adds the fifth onto them.
+    // The base prints the first four inks; the model adds the fifth onto them. A mix profile's
+    // model is fitted first and takes the options after.
     const Row rows[] = {
-        {"fitted tone curves", "0", false, VhColorTypeCMYK},
-        {"the base's tone curves", "1", true, VhColorTypeNCLR(5)},
+        {"fitted tone curves", "0", false, VhColorTypeCMYK, true},
+        {"the base's tone curves", "1", true, VhColorTypeNCLR(5), true},
+        {"set up for a mix profile, fitted tone curves", "0", true, VhColorTypeNCLR(5), false},
+        {"set up for a mix profile, the base's tone curves", "1", true, VhColorTypeNCLR(5), false},
+        {"set up for a mix profile without a base", "1", false, VhColorTypeCMYK, false},
     };
     for (const Row& row : rows)
     {
@@ -273,8 +278,17 @@ TEST(AmbrixMixInkModelTest, OptionsReachEveryInk)
         profiler.SetOption("MixInkCurveType", row.curveType);
         profiler.SetOption("MixInkCurveCorrection", "12.5");
         VhObjectPtr<VhTrafo> base(new VhDefaultColorTrafo(VhColorTypeCMYK, VhColorTypeLab), true);
-        VhObjectPtr<VhMergeInk2ColorTrafo> model(
-            profiler.CreateMixInkModel(row.base ? base.Get() : nullptr), true);
+        VhObjectPtr<VhMergeInk2ColorTrafo> model;
+        if (row.create)
+        {
+            model = VhObjectPtr<VhMergeInk2ColorTrafo>(
+                profiler.CreateMixInkModel(row.base ? base.Get() : nullptr), true);
+        }
+        else
+        {
+            model = VhObjectPtr<VhMergeInk2ColorTrafo>(new VhMergeInk2ColorTrafo, true);
+            profiler.SetupMergeModel(*model, row.base ? base.Get() : nullptr);
+        }
         EXPECT_EQ(model->GetBaseTrafo(), row.base ? base.Get() : nullptr);
         const int32_t inks = VhColorTypeChannels(row.type);
         ASSERT_EQ(model->GetInkCount(), inks);
@@ -285,8 +299,8 @@ TEST(AmbrixMixInkModelTest, OptionsReachEveryInk)
             EXPECT_EQ(settings.curveType, std::atoi(row.curveType));
             EXPECT_NEAR(settings.toneCorrection, 0.125, 1e-12);
         }
-        // Refitting moves opacities away from the option; without a refit they stay.
-        if (std::atoi(row.curveType) != 0)
+        // Refitting moves opacities away from the option; without a refit after it they stay.
+        if (!row.create || std::atoi(row.curveType) != 0)
         {
             for (int32_t ink = 0; ink < inks; ++ink)
                 EXPECT_NEAR(model->GetInk(ink).opacity, 0.4, 1e-12);
