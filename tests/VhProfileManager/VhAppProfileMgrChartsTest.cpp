@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -142,6 +143,70 @@ std::vector<std::vector<double>> ChartXicclu(const std::string& options, const f
     }
     return rows;
 }
+
+// A gray printer profile made by LittleCMS: paper of lightness Y = white (D50's chromaticity) and
+// the tone curve Y = black + (1 - black) x^gamma of the ICC gray value x (1 = no ink).
+void ChartWriteGrayPress(const fs::path& path, double gamma, double black, double white)
+{
+    cmsCIExyY paper = *cmsD50_xyY();
+    paper.Y = white;
+    const double parameters[] = {gamma, std::pow(1.0 - black, 1.0 / gamma), 0.0, black};
+    cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 3, parameters);
+    cmsHPROFILE profile = cmsCreateGrayProfile(&paper, curve);
+    cmsSetDeviceClass(profile, cmsSigOutputClass);
+    ASSERT_TRUE(cmsSaveProfileToFile(profile, path.c_str()));
+    cmsCloseProfile(profile);
+    cmsFreeToneCurve(curve);
+}
+
+// CIE lightness of a relative luminance (white 1) and back.
+double ChartLightness(double y)
+{
+    return y > 216.0 / 24389.0 ? 116.0 * std::cbrt(y) - 16.0 : y * 24389.0 / 27.0;
+}
+
+double ChartLuminance(double l)
+{
+    return l > 8.0 ? std::pow((l + 16.0) / 116.0, 3.0) : l * 27.0 / 24389.0;
+}
+
+// The texts and places of a chart's "t" lines, as the pane reads them (quotes that keep a text with
+// blanks one argument removed), and whether the alignments before them are those of a curve chart.
+std::vector<std::string> ChartAxisTexts(const std::string& script)
+{
+    std::vector<std::string> texts;
+    std::vector<std::string> alignments;
+    std::istringstream in(script);
+    for (std::string line; std::getline(in, line);)
+    {
+        if (line.rfind("al ", 0) == 0) alignments.push_back(line);
+        if (line.rfind("t ", 0) != 0) continue;
+        std::string text = line.substr(2);
+        text.erase(std::remove(text.begin(), text.end(), '"'), text.end());
+        texts.push_back(text);
+    }
+    EXPECT_EQ(alignments, (std::vector<std::string>{"al 0 4", "al 2 4", "al 1 4", "al 1 3",
+                                                    "al 1 2", "al 1 4", "al 0 3"}));
+    return texts;
+}
+
+// The curve of a chart: its y values at x = 0, 1, ..., 100.
+std::vector<double> ChartCurveValues(const std::vector<std::pair<double, double>>& curve)
+{
+    std::vector<double> values;
+    for (const auto& point : curve)
+        values.push_back(point.second);
+    return values;
+}
+
+struct GrayRampRow
+{
+    int32_t code;
+    // The axis labels and their places: x left, middle and right, y bottom, middle and top.
+    std::vector<std::string> labels;
+    // The plotted value (0..100) at step k of the ramp, worked out from the profile's curve.
+    std::function<double(int32_t)> value;
+};
 
 struct ChartListRow
 {
@@ -463,4 +528,179 @@ TEST(VhAppProfileMgrCharts, ToneValueIncreaseAndEmptyCharts)
     rgb->DrawTVIChart(nullptr, VhVector(), VhVector(), true);
     rgb->DrawCalibrationChart(nullptr);
     EXPECT_TRUE(ui.WithCommand(VhGraphCmd).empty());
+}
+
+// Gray ramps and the two-colour ramp of a gray press, each value from the tone curve by hand:
+// a lightness L of the ramp is the luminance Y(L) of the PCS, the press prints it with the ICC
+// gray value x = ((Y - black) / (1 - black))^(1 / gamma), held within 0..1, and the chart shows
+// the ink 1 - x.
+TEST(VhAppProfileMgrCharts, GrayPressRampsFromItsToneCurve)
+{
+    const double gamma = 2.2;
+    const double black = 0.04;
+    const double white = 0.8;
+    const fs::path folder = VhTestFolder() / "chartgraypress";
+    fs::create_directories(folder);
+    const fs::path press = folder / "graypress.icc";
+    ChartWriteGrayPress(press, gamma, black, white);
+    VhInstallOnlyProfileFolder(folder);
+    VhUIRecorder ui;
+    VhObjectPtr<VhAppProfileMgrWindow> model = ChartOpen(press);
+    ASSERT_EQ(model->GetChartCodes(),
+              (std::vector<int32_t>{100, 104, 101, 103, 0, 113, 0, 109, 110, 0, 0x0501}));
+
+    const auto ink = [=](double y)
+    {
+        return 100.0 *
+               (1.0 - std::pow(std::clamp((y - black) / (1.0 - black), 0.0, 1.0), 1.0 / gamma));
+    };
+    const auto lightness = [](int32_t k) { return 100.0 - k; };
+    // The press's absolute luminance for the ink t of the ramp from paper to solid.
+    const auto printed = [=](double t)
+    { return white * (black + (1.0 - black) * std::pow(1.0 - t, gamma)); };
+    const double paperL = ChartLightness(printed(0.0));
+    const double solidL = ChartLightness(printed(1.0));
+    // Lab from white to black into the press's ink, in percent.
+    const std::vector<std::string> ramp = {"White 0 -1", "(Lab) 50 -1",  "Black 99 -1",
+                                           "  0% -1 1",  "(GRAY) -1 50", "100% -1 99"};
+    const GrayRampRow rows[] = {
+        {100, ramp, [&](int32_t k) { return ink(ChartLuminance(lightness(k))); }},
+        {101, ramp, [&](int32_t k) { return ink(ChartLuminance(lightness(k))); }},
+        // Absolute: the paper's white is the PCS white scaled by its luminance.
+        {103, ramp, [&](int32_t k) { return ink(ChartLuminance(lightness(k)) / white); }},
+        // Black-point compensation lifts the PCS black onto the press's black.
+        {104, ramp,
+         [&](int32_t k) { return ink(black + (1.0 - black) * ChartLuminance(lightness(k))); }},
+        // Linearity from paper to solid: how far each step's lightness lies between both ends.
+        {0x0501,
+         {"White 0 -1", "(GRAY) 50 -1", "Black 99 -1", "0% -1 1", "(Lab) -1 50", "100% -1 99"},
+         [&](int32_t k)
+         { return 100.0 * (paperL - ChartLightness(printed(k / 100.0))) / (paperL - solidL); }},
+    };
+    for (const GrayRampRow& row : rows)
+    {
+        SCOPED_TRACE(row.code);
+        const std::string script = ChartScriptOf(*model, ui, row.code);
+        EXPECT_EQ(ChartAxisTexts(script), row.labels);
+        const auto curves = ChartPolylines(script);
+        ASSERT_EQ(curves.size(), 1u);
+        const std::vector<double> values = ChartCurveValues(curves[0]);
+        ASSERT_EQ(values.size(), 101u);
+        for (int32_t k = 0; k <= 100; ++k)
+            EXPECT_NEAR(values[size_t(k)], row.value(k), 0.15) << "step " << k;
+    }
+}
+
+// The tone value increase of a gray press with the tone curve Y = black + (1 - black) x^gamma: at
+// the ink t its tone value is (Y(paper) - Y(t)) / (Y(paper) - Y(solid)) = 1 - (1 - t)^gamma, and
+// the chart plots that minus t, plus a half. Increases beyond a half either way stay at the
+// border of the square.
+TEST(VhAppProfileMgrCharts, ToneValueIncreaseOfAGrayPressHeldInTheSquare)
+{
+    struct Row
+    {
+        const char* name;
+        double gamma;
+        const char* file;
+    };
+    const Row rows[] = {
+        {"strong gain, above the square", 8.0, "gain.icc"},
+        {"strong loss, below the square", 0.1, "loss.icc"},
+        {"none, on the middle line", 1.0, "linear.icc"},
+    };
+    const fs::path folder = VhTestFolder() / "charttvigray";
+    fs::create_directories(folder);
+    for (const Row& row : rows)
+        ChartWriteGrayPress(folder / row.file, row.gamma, 0.04, 0.8);
+    VhInstallOnlyProfileFolder(folder);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhUIRecorder ui;
+        VhObjectPtr<VhAppProfileMgrWindow> model = ChartOpen(folder / row.file);
+        const auto curves = ChartPolylines(ChartScriptOf(*model, ui, 109));
+        ASSERT_EQ(curves.size(), 1u);
+        const std::vector<double> values = ChartCurveValues(curves[0]);
+        ASSERT_EQ(values.size(), 101u);
+        for (const double value : values)
+        {
+            EXPECT_GE(value, 0.0);
+            EXPECT_LE(value, 100.0);
+        }
+        // The chart samples every twentieth of the ramp; the curve passes through those samples.
+        for (int32_t k = 0; k <= 20; ++k)
+        {
+            const double t = k / 20.0;
+            const double increase = 1.0 - std::pow(1.0 - t, row.gamma) - t;
+            EXPECT_NEAR(values[size_t(5 * k)], 100.0 * std::clamp(increase + 0.5, 0.0, 1.0), 0.15)
+                << "at " << t;
+        }
+    }
+}
+
+// The two-colour ramps of an RGB display from white to each primary, secondary and black: how far
+// each step's colour lies between both ends, by the Lab distances of LittleCMS's colours.
+TEST(VhAppProfileMgrCharts, LinearityRampsOfADisplayBesideLittleCMS)
+{
+    struct Row
+    {
+        int32_t code;
+        const char* end;
+        double red, green, blue;
+    };
+    const Row rows[] = {
+        {0x0B01, "Red", 255, 0, 0},       {0x0C01, "Green", 0, 255, 0},
+        {0x0D01, "Blue", 0, 0, 255},      {0x0201, "Cyan", 0, 255, 255},
+        {0x0301, "Magenta", 255, 0, 255}, {0x0401, "Yellow", 255, 255, 0},
+        {0x0501, "Black", 0, 0, 0},
+    };
+    const fs::path folder = VhTestFolder() / "chartlinearity";
+    fs::create_directories(folder);
+    const fs::path display = folder / "sRGB.icc";
+    fs::copy_file("/usr/share/color/icc/colord/sRGB.icc", display);
+    VhInstallOnlyProfileFolder(folder);
+    VhUIRecorder ui;
+    VhObjectPtr<VhAppProfileMgrWindow> model = ChartOpen(display);
+
+    cmsHPROFILE rgb = cmsOpenProfileFromFile(display.c_str(), "r");
+    ASSERT_NE(rgb, nullptr);
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM toLab =
+        cmsCreateTransform(rgb, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    ASSERT_NE(toLab, nullptr);
+    const auto labOf = [&](double r, double g, double b)
+    {
+        const double in[3] = {r / 255.0, g / 255.0, b / 255.0};
+        cmsCIELab out;
+        cmsDoTransform(toLab, in, &out, 1);
+        return out;
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.end);
+        const std::string script = ChartScriptOf(*model, ui, row.code);
+        EXPECT_EQ(
+            ChartAxisTexts(script),
+            (std::vector<std::string>{"White 0 -1", "(RGB) 50 -1", std::string(row.end) + " 99 -1",
+                                      "0% -1 1", "(Lab) -1 50", "100% -1 99"}));
+        const auto curves = ChartPolylines(script);
+        ASSERT_EQ(curves.size(), 1u);
+        const std::vector<double> values = ChartCurveValues(curves[0]);
+        ASSERT_EQ(values.size(), 101u);
+        const cmsCIELab white = labOf(255, 255, 255);
+        const cmsCIELab end = labOf(row.red, row.green, row.blue);
+        for (int32_t k = 0; k <= 100; ++k)
+        {
+            const double t = k / 100.0;
+            const cmsCIELab step = labOf(255 + t * (row.red - 255), 255 + t * (row.green - 255),
+                                         255 + t * (row.blue - 255));
+            const double toStart = cmsDeltaE(&step, &white);
+            const double toEnd = cmsDeltaE(&step, &end);
+            EXPECT_NEAR(values[size_t(k)], 100.0 * toStart / (toStart + toEnd), 0.15)
+                << "step " << k;
+        }
+    }
+    cmsDeleteTransform(toLab);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(rgb);
 }
