@@ -357,6 +357,20 @@ TEST(VhICCOutputProfileTest, CurvePassesThroughItsPointsWithinTheirRange)
     recorder->ClearText();
     report.DrawCurve(xs, ys, 0);
     EXPECT_EQ(recorder->GetCallCount(), 5);
+    // One sample is the first point alone; two are the first and the last.
+    struct SampleRow
+    {
+        int32_t samples;
+        std::vector<std::pair<double, double>> points;
+    };
+    const SampleRow sampleRows[] = {{1, {{0.0, 0.0}}}, {2, {{0.0, 0.0}, {100.0, 100.0}}}};
+    for (const SampleRow& row : sampleRows)
+    {
+        SCOPED_TRACE(row.samples);
+        recorder->ClearText();
+        report.DrawCurve(xs, ys, row.samples);
+        EXPECT_EQ(CurvePoints(ReportCalls(*recorder)), row.points);
+    }
     EXPECT_EQ(VhErrorCodeOf([&] { report.DrawCurve(xs, VhVector(4), 11); }), VhIndexError);
     EXPECT_EQ(VhErrorCodeOf([&] { report.DrawCurve(VhVector(), VhVector(), 11); }), VhDimMismatch);
 }
@@ -381,6 +395,9 @@ struct GradientStripRow
     std::vector<double> first;
     std::vector<double> perSlice;
     double tolerance;
+    // The writer's colour space for the slices: with a writer other than PDF, the name of the
+    // transform's output type.
+    const char* space;
     // The texts of the first and the last slice, where the row checks them.
     const char* firstText;
     const char* lastText;
@@ -410,6 +427,7 @@ TEST(VhICCOutputProfileTest, GradientStripPaintsNinetyNineOverlappingSlices)
          {100.0, 0.0, 0.0},
          {-1.0, 0.0, 0.0},
          0.0,
+         "Lab",
          "100.000000 0.000000 0.000000",
          "2.000000 0.000000 0.000000"},
         {"another CIE type is painted as Lab",
@@ -418,6 +436,7 @@ TEST(VhICCOutputProfileTest, GradientStripPaintsNinetyNineOverlappingSlices)
          {100.0, 0.0, 0.0},
          {-1.0, 0.0, 0.0},
          1e-5,
+         "XYZ",
          nullptr,
          nullptr},
         {"n-colour inks are painted normalised",
@@ -426,9 +445,18 @@ TEST(VhICCOutputProfileTest, GradientStripPaintsNinetyNineOverlappingSlices)
          {1.0, 0.0, 0.5, 0.0, 1.0},
          {-0.01, 0.01, 0.0, 0.0, 0.0},
          1e-6,
+         "5CLR",
          nullptr,
          nullptr},
-        {"a one-ink type too", VhColorTypeNCLR(1), ink, {0.0}, {0.01}, 1e-6, nullptr, nullptr},
+        {"a one-ink type too",
+         VhColorTypeNCLR(1),
+         ink,
+         {0.0},
+         {0.01},
+         1e-6,
+         "1CLR",
+         nullptr,
+         nullptr},
     };
     for (const GradientStripRow& row : rows)
     {
@@ -445,11 +473,15 @@ TEST(VhICCOutputProfileTest, GradientStripPaintsNinetyNineOverlappingSlices)
         const std::vector<ReportCall> calls = ReportCalls(*recorder);
         std::vector<ReportCall> rects;
         std::vector<std::string> colors;
+        std::vector<std::string> spaces;
         for (const ReportCall& call : calls)
         {
             if (call[0] == "FillRect") rects.push_back(call);
             if (call[0] == "Option" && call[1] == "Color") colors.push_back(call[2]);
+            if (call[0] == "Option" && call[1] == "ColorSpace" && rects.empty())
+                spaces.push_back(call[2]);
         }
+        EXPECT_EQ(spaces, std::vector<std::string>{row.space});
         ASSERT_EQ(rects.size(), 99u);
         ASSERT_EQ(colors.size(), 99u);
         for (size_t i = 0; i < rects.size(); ++i)
