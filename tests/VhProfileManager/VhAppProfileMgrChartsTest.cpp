@@ -704,3 +704,60 @@ TEST(VhAppProfileMgrCharts, LinearityRampsOfADisplayBesideLittleCMS)
     cmsCloseProfile(lab);
     cmsCloseProfile(rgb);
 }
+
+// The tone value increase of each ink of a CMYK press, from xicclu's absolute XYZ of the paper,
+// the ink's solid and its steps: on the ink's channel weights (cyan X + w Z, magenta and black Y,
+// yellow Z) the tone value is |p - t| / (|p - t| + |s - t|) of paper p, solid s and step t, with
+// w = -5 S_Z S_X / (P_X P_Z) for cyan unless that falls below -0.55.
+TEST(VhAppProfileMgrCharts, ToneValueIncreaseOfAPressBesideXicclu)
+{
+    const fs::path folder = VhTestFolder() / "charttvipress";
+    fs::create_directories(folder);
+    const fs::path press = folder / "fogra29_v2.icc";
+    fs::copy_file(kChartLutDir + "/fogra29_v2.icc", press);
+    VhInstallOnlyProfileFolder(folder);
+    VhUIRecorder ui;
+    VhObjectPtr<VhAppProfileMgrWindow> model = ChartOpen(press);
+    const auto curves = ChartPolylines(ChartScriptOf(*model, ui, 109));
+    ASSERT_EQ(curves.size(), 4u);
+
+    // The paper, then every ink's steps of a twentieth, its solid last.
+    std::string input = "0 0 0 0\n";
+    for (int32_t ink = 0; ink < 4; ++ink)
+        for (int32_t k = 1; k <= 20; ++k)
+        {
+            std::vector<double> device(4, 0.0);
+            device[size_t(ink)] = k / 20.0;
+            input += std::to_string(device[0]) + " " + std::to_string(device[1]) + " " +
+                     std::to_string(device[2]) + " " + std::to_string(device[3]) + "\n";
+        }
+    const auto xyz = ChartXicclu("-ff -ia -px", press, input);
+    ASSERT_EQ(xyz.size(), 81u);
+    const std::vector<double>& paper = xyz[0];
+    for (int32_t ink = 0; ink < 4; ++ink)
+    {
+        SCOPED_TRACE(ink);
+        const auto step = [&](int32_t k)
+        { return k == 0 ? paper : xyz[size_t(1 + 20 * ink + k - 1)]; };
+        const std::vector<double>& solid = step(20);
+        double w = -0.55;
+        const double f = -5.0 * solid[2] * solid[0] / (paper[0] * paper[2]);
+        if (ink == 0 && f >= -0.55) w = f;
+        const double weights[4][3] = {
+            {1.0, 0.0, w}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}, {0.0, 1.0, 0.0}};
+        const auto weighed = [&](const std::vector<double>& color) {
+            return weights[ink][0] * color[0] + weights[ink][1] * color[1] +
+                   weights[ink][2] * color[2];
+        };
+        const double p = weighed(paper);
+        const double s = weighed(solid);
+        ASSERT_EQ(curves[size_t(ink)].size(), 101u);
+        for (int32_t k = 0; k <= 20; ++k)
+        {
+            const double t = weighed(step(k));
+            const double tone = std::fabs(p - t) / (std::fabs(p - t) + std::fabs(s - t));
+            const double plotted = 100.0 * std::clamp(tone - k / 20.0 + 0.5, 0.0, 1.0);
+            EXPECT_NEAR(curves[size_t(ink)][size_t(5 * k)].second, plotted, 0.15) << "step " << k;
+        }
+    }
+}
