@@ -399,3 +399,52 @@ TEST_F(VhwxPelto3SlidePanelTest, OverlappingButtonsShowTheTextsOfTheOneTestedFir
         VhwxSettle();
     }
 }
+
+// A button holds the points of its rectangle, from its top left pixel to its bottom right one.
+TEST_F(VhwxPelto3SlidePanelTest, AButtonHoldsTheCornersOfItsRectangleAndNoPointBeyond)
+{
+    struct CornerRow
+    {
+        const char* name;
+        // The point: the button's top left pixel moved by (dx, dy), and by its width or height
+        // where asked.
+        int dx, dy;
+        bool plusWidth, plusHeight;
+        bool shown;
+    };
+    const CornerRow rows[] = {
+        {"top left", 0, 0, false, false, true},     {"bottom right", -1, -1, true, true, true},
+        {"left of it", -1, 0, false, false, false}, {"above it", 0, -1, false, false, false},
+        {"right of it", 0, 0, true, false, false},  {"below it", 0, 0, false, true, false},
+    };
+    VhwxPelto3SlidePanel* panel = Open();
+    VhwxPelto3SliderInfoPanel* bubble = panel->GetInfoPanel();
+    ASSERT_NE(bubble, nullptr);
+    const wxWindow* button = panel->FindWindow(10514);
+    ASSERT_NE(button, nullptr);
+    const wxRect area(button->GetScreenPosition(), button->GetSize());
+    for (const CornerRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        MoveToPoint(wxPoint(2, 2));
+        ASSERT_FALSE(panel->ButtonContainsPoint(10514, panel->ClientToScreen(wxPoint(2, 2))));
+        const wxPoint screen(area.x + row.dx + (row.plusWidth ? area.width : 0),
+                             area.y + row.dy + (row.plusHeight ? area.height : 0));
+        EXPECT_EQ(panel->ButtonContainsPoint(10514, screen), row.shown);
+        MoveToPoint(panel->ScreenToClient(screen));
+        EXPECT_EQ(bubble->IsShown(), row.shown);
+    }
+}
+
+// Only a panel that is fully open shows the bubble: not while it slides out or in.
+TEST_F(VhwxPelto3SlidePanelTest, APanelOnTheMoveShowsNoBubble)
+{
+    VhwxPelto3SlidePanel* panel = Open();
+    VhwxPelto3SliderInfoPanel* bubble = panel->GetInfoPanel();
+    ASSERT_NE(bubble, nullptr);
+    panel->Slide(false);
+    ASSERT_EQ(panel->GetState(), VhwxSliderPanel::kClosing);
+    MoveTo(10514);
+    EXPECT_FALSE(bubble->IsShown());
+    EXPECT_TRUE(m_Alphas.empty());
+}
