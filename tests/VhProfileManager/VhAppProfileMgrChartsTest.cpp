@@ -404,7 +404,8 @@ TEST(VhAppProfileMgrCharts, GrayBalanceBesideXiccluInverse)
         }
     }
 
-    // Relative colorimetric with black-point compensation stands beside LittleCMS's, ungated.
+    // Relative colorimetric with black-point compensation stands beside LittleCMS's: both find
+    // the same black point of this press.
     const auto bpc = ChartPolylines(ChartScriptOf(*model, ui, 104));
     ASSERT_EQ(bpc.size(), 4u);
     cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
@@ -425,6 +426,7 @@ TEST(VhAppProfileMgrCharts, GrayBalanceBesideXiccluInverse)
     }
     std::printf("Gray (Relative+BPC): largest difference to LittleCMS %.2f plotted units\n",
                 largest);
+    EXPECT_LT(largest, 0.5);
     cmsDeleteTransform(toPress);
     cmsCloseProfile(press);
     cmsCloseProfile(lab);
