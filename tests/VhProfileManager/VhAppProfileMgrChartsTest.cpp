@@ -763,3 +763,78 @@ TEST(VhAppProfileMgrCharts, ToneValueIncreaseOfAPressBesideXicclu)
         }
     }
 }
+
+// The two-colour ramps of a seven-ink device link made by LittleCMS with identity curves and a
+// colorant table naming the fifth to seventh inks: from no ink to each ink, to cyan, magenta and
+// yellow together, to the first four and to all, the link hands back the inks of each step.
+TEST(VhAppProfileMgrCharts, RampsOfASevenInkLinkFromItsCurves)
+{
+    const fs::path folder = VhTestFolder() / "chartsevenlink";
+    fs::create_directories(folder);
+    const fs::path link = folder / "seven.icc";
+    const char* const names[] = {"Cyan", "Magenta", "Yellow", "Black", "Orange", "Lime", "Violet"};
+    {
+        cmsToneCurve* identity = cmsBuildGamma(nullptr, 1.0);
+        cmsToneCurve* curves[7];
+        for (cmsToneCurve*& curve : curves)
+            curve = identity;
+        cmsHPROFILE profile = cmsCreateLinearizationDeviceLink(cmsSig7colorData, curves);
+        ASSERT_NE(profile, nullptr);
+        cmsNAMEDCOLORLIST* colorants = cmsAllocNamedColorList(nullptr, 7, 0, "", "");
+        for (const char* name : names)
+        {
+            cmsUInt16Number pcs[3] = {0x8000, 0x8000, 0x8000};
+            cmsAppendNamedColor(colorants, name, pcs, nullptr);
+        }
+        ASSERT_TRUE(cmsWriteTag(profile, cmsSigColorantTableTag, colorants));
+        ASSERT_TRUE(cmsSaveProfileToFile(profile, link.c_str()));
+        cmsFreeNamedColorList(colorants);
+        cmsCloseProfile(profile);
+        cmsFreeToneCurve(identity);
+    }
+    VhInstallOnlyProfileFolder(folder);
+    VhUIRecorder ui;
+    VhObjectPtr<VhAppProfileMgrWindow> model = ChartOpen(link);
+    std::vector<std::string> listed;
+    for (const VhUIRecorder::Message& message : ui.WithCommand(VhProfileMgrCurve))
+        if (message.value1 >= 0) listed.push_back(message.text);
+    EXPECT_EQ(listed,
+              (std::vector<std::string>{"White..Red", "White..Green", "White..Blue", "White..Cyan",
+                                        "White..Magenta", "White..Yellow", "White..Black",
+                                        "White..Orange", "White..Lime", "White..Violet",
+                                        "White..CMY", "White..CMYK", "White..All Inks"}));
+
+    struct Row
+    {
+        int32_t code;
+        const char* end;
+        std::vector<int32_t> inks; // the channels that rise with the ramp
+    };
+    const Row rows[] = {
+        {0x0201, "Cyan", {0}},          {0x0301, "Magenta", {1}},
+        {0x0401, "Yellow", {2}},        {0x0501, "Black", {3}},
+        {0x0601, "Orange", {4}},        {0x0701, "Lime", {5}},
+        {0x0801, "Violet", {6}},        {0x0E01, "CMY", {0, 1, 2}},
+        {0x0F01, "CMYK", {0, 1, 2, 3}}, {0x0A01, "All", {0, 1, 2, 3, 4, 5, 6}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.end);
+        const std::string script = ChartScriptOf(*model, ui, row.code);
+        EXPECT_EQ(
+            ChartAxisTexts(script),
+            (std::vector<std::string>{"White 0 -1", "(7CLR) 50 -1", std::string(row.end) + " 99 -1",
+                                      "  0% -1 1", "(7CLR) -1 50", "100% -1 99"}));
+        const auto curves = ChartPolylines(script);
+        ASSERT_EQ(curves.size(), 7u);
+        for (int32_t ink = 0; ink < 7; ++ink)
+        {
+            SCOPED_TRACE(names[ink]);
+            const bool rises = std::find(row.inks.begin(), row.inks.end(), ink) != row.inks.end();
+            const std::vector<double> values = ChartCurveValues(curves[size_t(ink)]);
+            ASSERT_EQ(values.size(), 101u);
+            for (int32_t k = 0; k <= 100; ++k)
+                EXPECT_NEAR(values[size_t(k)], rises ? double(k) : 0.0, 0.15) << "step " << k;
+        }
+    }
+}
