@@ -478,7 +478,7 @@ TEST(AmbrixMixInkModelTest, TheFifthInkTakesTheToneOfTheBasesBlack)
         {
             SCOPED_TRACE(t);
             const double own = InversePathResponse(*model, noInk, fifth, t);
-            EXPECT_NEAR(matched.Evaluate(t), PathResponse(*base, paper, black, own), 0.01);
+            EXPECT_NEAR(matched.Evaluate(t), PathResponse(*base, paper, black, own), 0.004);
         }
     }
 }
