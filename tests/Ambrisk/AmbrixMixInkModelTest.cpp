@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
+#include <string>
 
 namespace
 {
@@ -480,5 +482,39 @@ TEST(AmbrixMixInkModelTest, TheFifthInkTakesTheToneOfTheBasesBlack)
             const double own = InversePathResponse(*model, noInk, fifth, t);
             EXPECT_NEAR(matched.Evaluate(t), PathResponse(*base, paper, black, own), 0.004);
         }
+    }
+}
+
+// With a reference press the created model takes the tone of the reference's black instead of
+// the base's: here FOGRA29's black, its absolute colours by xicclu. The unfitted fifth ink's own
+// response lies within a hundredth of its amount, so the matched tone for an amount is nearly
+// the reference's response at that amount.
+TEST(AmbrixMixInkModelTest, AReferencePressGivesTheToneOfItsBlack)
+{
+    if (VhRunCommand("command -v xicclu").status != 0) GTEST_SKIP() << "ArgyllCMS not installed";
+    const std::string press = VH_LUT_PROFILES_DIR "/fogra29_v2.icc";
+    const VhCommandResult lab = VhRunCommand(
+        "printf '0 0 0 0\\n0 0 0 1\\n0 0 0 0.1\\n0 0 0 0.25\\n0 0 0 0.5\\n0 0 0 0.75\\n0 0 0 "
+        "0.9\\n' | xicclu -v0 -ff -ia -pl " +
+        VhQuoted(press));
+    ASSERT_EQ(lab.status, 0);
+    std::istringstream in(lab.output);
+    std::vector<VhVector> colors;
+    for (double l, a, b; in >> l >> a >> b;)
+        colors.push_back(VhVector(3, VhColorTypeLab, l, a, b));
+    ASSERT_EQ(colors.size(), 7u);
+    UnpreparedProfiler profiler;
+    LoadData(profiler, InkGrid(VhColorTypeNCLR(5), false));
+    profiler.SetOption("RefProfile", press.c_str());
+    VhObjectPtr<VhTrafo> base(new GainedBlackPress, true);
+    VhObjectPtr<VhMergeInk2ColorTrafo> model(profiler.CreateMixInkModel(base.Get()), true);
+    const VhCurveLinearization& matched = model->GetToneCurve();
+    const double amounts[] = {0.1, 0.25, 0.5, 0.75, 0.9};
+    for (size_t i = 0; i < 5; ++i)
+    {
+        SCOPED_TRACE(amounts[i]);
+        const double toPaper = LabDistance(colors[2 + i], colors[0]);
+        const double toSolid = LabDistance(colors[2 + i], colors[1]);
+        EXPECT_NEAR(matched.Evaluate(amounts[i]), toPaper / (toPaper + toSolid), 0.012);
     }
 }
