@@ -300,29 +300,112 @@ TEST(PDFLZWFilterTest, PredictorCases)
     const std::string plainAll = rowA + rowB + rowA + rowB + rowA + rowB;
     const std::string pngTwoBytes = PngFilter(rowA.substr(0, 8), zero, 4, 2) +
                                     PngFilter(rowB.substr(0, 8), rowA.substr(0, 8), 3, 2);
+    // Paeth ties of a one-byte pixel: the second byte has left 80, up 110 and upper left 100, so
+    // |p - left| = |p - upper left| < |p - up| and left wins; the third has left 125, up 80 and
+    // upper left 110, so |p - up| = |p - upper left| < |p - left| and up wins.
+    const std::string tieAbove("\x64\x6E\x50", 3);
+    const std::string tieRow("\x50\x7D\x07", 3);
+    const std::string pngPaethTies =
+        PngFilter(tieAbove, std::string(3, '\0'), 0, 1) + PngFilter(tieRow, tieAbove, 4, 1);
+    // Average in the first pixel, over odd bytes: (0 + up) / 2 rounds down.
+    const std::string pngAverageOdd = PngFilter(rowB, zero, 0, 3) + PngFilter(rowA, rowB, 3, 3);
+    // Eight bytes a pixel (four 16-bit colours) and one (a 1-bit pixel still steps a byte).
+    const std::string wide("\x01\x02\x03\x04\x05\x06\x07\x08\x11\x12\x13\x14\x15\x16\x17\x18", 16);
+    const std::string pngWidePixels = PngFilter(wide, std::string(16, '\0'), 1, 8);
+    const std::string pngBitPixels = PngFilter(rowA.substr(0, 2), zero, 1, 1);
     const Case cases[] = {
-        {"PNG tags 0 to 4 from row to row, first row over zeros", 12, 3, 3, 8, pngAllTags, plainAll},
+        {"PNG tags 0 to 4 from row to row, first row over zeros", 12, 3, 3, 8, pngAllTags,
+         plainAll},
         {"Predictor 15 reads the tags the same", 15, 3, 3, 8, pngAllTags, plainAll},
-        {"PNG with two bytes a pixel", 10, 1, 4, 16, pngTwoBytes, rowA.substr(0, 8) + rowB.substr(0, 8)},
-        {"PNG short last row", 12, 3, 3, 8, PngFilter(rowA, zero, 1, 3) + PngFilter(rowB, rowA, 2, 3).substr(0, 5),
+        {"PNG with two bytes a pixel", 10, 1, 4, 16, pngTwoBytes,
+         rowA.substr(0, 8) + rowB.substr(0, 8)},
+        {"PNG short last row", 12, 3, 3, 8,
+         PngFilter(rowA, zero, 1, 3) + PngFilter(rowB, rowA, 2, 3).substr(0, 5),
          rowA + rowB.substr(0, 4)},
         {"TIFF 8 bits", 2, 3, 3, 8, std::string("\x01\x02\x03\x01\x01\x01\xFF\x00\x10", 9),
          std::string("\x01\x02\x03\x02\x03\x04\x01\x03\x14", 9)},
         {"TIFF 16 bits wraps big-endian", 2, 1, 3, 16, std::string("\xFF\xFE\x00\x03\x01\x00", 6),
          std::string("\xFF\xFE\x00\x01\x01\x01", 6)},
-        {"TIFF 1 bit works modulo 2", 2, 1, 10, 1, std::string("\xC0\x40", 2), std::string("\x80\x40", 2)},
+        {"TIFF 1 bit works modulo 2", 2, 1, 10, 1, std::string("\xC0\x40", 2),
+         std::string("\x80\x40", 2)},
         {"TIFF 4 bits", 2, 2, 3, 4, std::string("\x12\x11\xF0", 3), std::string("\x12\x23\x13", 3)},
+        {"PNG Paeth ties", 12, 1, 3, 8, pngPaethTies, tieAbove + tieRow},
+        {"PNG Average of the first pixel over odd bytes", 12, 3, 3, 8, pngAverageOdd, rowB + rowA},
+        {"PNG with eight bytes a pixel", 12, 4, 2, 16, pngWidePixels, wide},
+        {"PNG with 1-bit pixels", 12, 1, 16, 1, pngBitPixels, rowA.substr(0, 2)},
+        {"TIFF 2 bits", 2, 1, 4, 2, std::string("\x55\xC0", 2), std::string("\x6C\xFF", 2)},
+        {"TIFF 1 bit, rows of nine pixels in two bytes", 2, 1, 9, 1,
+         std::string("\xC0\x80\x40\x00", 4), std::string("\x80\x80\x7F\x80", 4)},
         {"Predictor 1 passes", 1, 3, 1, 8, "abcdefg", "abcdefg"},
+        {"Predictor 9 passes", 9, 1, 3, 8, "abcdefg", "abcdefg"},
         {"Predictor 5 passes", 5, 1, 1, 8, "abcdefg", "abcdefg"},
         {"junk parameters pass with Predictor 1", 1, -5, 2000000000, 77, "abcdefg", "abcdefg"},
         {"empty input", 12, 1, 4, 8, "", ""},
-        {"a huge announced row holding three bytes", 12, 1, 2000000000, 1, "\x02" "abc", "abc"},
+        {"a huge announced row holding three bytes", 12, 1, 2000000000, 1,
+         "\x02"
+         "abc",
+         "abc"},
     };
     for (const Case& row : cases)
     {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(Predict(row.encoded, row.predictor, row.colors, row.columns, row.bpc), row.plain);
     }
+}
+
+// The limits themselves are allowed: 32 colours, one column, a row of exactly 2^28 bytes.
+TEST(PDFLZWFilterTest, PredictorParametersAtTheirLimits)
+{
+    struct Case
+    {
+        const char* name;
+        int predictor;
+        int colors;
+        int columns;
+        int bpc;
+    };
+    const Case cases[] = {
+        {"32 colours", 2, 32, 1, 8},
+        {"one column", 12, 1, 1, 8},
+        {"a row of 2^28 bytes", 12, 32, 4194304, 16},
+    };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(VhErrorCodeOf(
+                      [&] { PredictorDecode(row.predictor, row.colors, row.columns, row.bpc); }),
+                  0);
+    }
+    EXPECT_EQ(VhErrorCodeOf([] { PredictorDecode(12, 32, 4194305, 16); }), VhArgErr);
+    // 32 colours of one byte: the second pixel adds the first, byte by byte.
+    std::string pixels(64, '\x01');
+    std::string sums(32, '\x01');
+    sums += std::string(32, '\x02');
+    EXPECT_EQ(Predict(pixels, 2, 32, 2, 8), sums);
+}
+
+// Hands its bytes over at most two at a time, as a decoder below may.
+class PredictorTrickle : public VhBuffer
+{
+public:
+    void Read(void* buffer, uint32_t count, uint32_t* countRead) override
+    {
+        VhBuffer::Read(buffer, count < 2 ? count : 2, countRead);
+    }
+};
+
+TEST(PDFLZWFilterTest, PredictorRowsArriveInPieces)
+{
+    const std::string rowA("\x10\x20\x30\x40\x50\x60\xF0\xF8\xFF", 9);
+    const std::string rowB("\x11\x22\x33\xFF\x00\x80\x07\x70\x01", 9);
+    const std::string encoded =
+        PngFilter(rowA, std::string(9, '\0'), 1, 3) + PngFilter(rowB, rowA, 2, 3);
+    auto* trickle = new PredictorTrickle();
+    trickle->Write(encoded.data(), uint32_t(encoded.size()), nullptr);
+    trickle->Seek(0, VhSeekStart);
+    const VhObjectPtr<VhFilter> decoder(new PredictorDecode(12, 3, 3, 8), true);
+    decoder->Attach(trickle, true);
+    EXPECT_EQ(PDFReadAll(*decoder), rowA + rowB);
 }
 
 TEST(PDFLZWFilterTest, BadPredictorParametersAndTags)
