@@ -31,6 +31,16 @@ public:
     int32_t preparations = 0;
 };
 
+// The merge model of a merged device link (created) or of a mix profile (set up) on the base.
+VhObjectPtr<VhMergeInk2ColorTrafo> MergeModelOf(UnpreparedProfiler& profiler, bool create,
+                                                VhTrafo* base)
+{
+    if (create) return VhObjectPtr<VhMergeInk2ColorTrafo>(profiler.CreateMixInkModel(base), true);
+    VhObjectPtr<VhMergeInk2ColorTrafo> model(new VhMergeInk2ColorTrafo, true);
+    profiler.SetupMergeModel(*model, base);
+    return model;
+}
+
 struct InkData
 {
     VhMatrix device;
@@ -280,17 +290,8 @@ TEST(AmbrixMixInkModelTest, OptionsReachEveryInk)
         profiler.SetOption("MixInkCurveType", row.curveType);
         profiler.SetOption("MixInkCurveCorrection", "12.5");
         VhObjectPtr<VhTrafo> base(new VhDefaultColorTrafo(VhColorTypeCMYK, VhColorTypeLab), true);
-        VhObjectPtr<VhMergeInk2ColorTrafo> model;
-        if (row.create)
-        {
-            model = VhObjectPtr<VhMergeInk2ColorTrafo>(
-                profiler.CreateMixInkModel(row.base ? base.Get() : nullptr), true);
-        }
-        else
-        {
-            model = VhObjectPtr<VhMergeInk2ColorTrafo>(new VhMergeInk2ColorTrafo, true);
-            profiler.SetupMergeModel(*model, row.base ? base.Get() : nullptr);
-        }
+        const VhObjectPtr<VhMergeInk2ColorTrafo> model =
+            MergeModelOf(profiler, row.create, row.base ? base.Get() : nullptr);
         EXPECT_EQ(model->GetBaseTrafo(), row.base ? base.Get() : nullptr);
         const int32_t inks = VhColorTypeChannels(row.type);
         ASSERT_EQ(model->GetInkCount(), inks);
@@ -460,17 +461,8 @@ TEST(AmbrixMixInkModelTest, TheFifthInkTakesTheToneOfTheBasesBlack)
         LoadData(profiler, InkGrid(five, false));
         profiler.SetOption("MixInkCurveType", row.curveType);
         VhObjectPtr<VhTrafo> base(new GainedBlackPress, true);
-        VhObjectPtr<VhMergeInk2ColorTrafo> model;
-        if (row.create)
-        {
-            model =
-                VhObjectPtr<VhMergeInk2ColorTrafo>(profiler.CreateMixInkModel(base.Get()), true);
-        }
-        else
-        {
-            model = VhObjectPtr<VhMergeInk2ColorTrafo>(new VhMergeInk2ColorTrafo, true);
-            profiler.SetupMergeModel(*model, base.Get());
-        }
+        const VhObjectPtr<VhMergeInk2ColorTrafo> model =
+            MergeModelOf(profiler, row.create, base.Get());
         ASSERT_EQ(model->GetInkCount(), 5);
         const VhCurveLinearization matched = model->GetToneCurve();
         model->SetToneCurve(nullptr);

@@ -353,23 +353,37 @@ TEST(PDFLZWFilterTest, PredictorCases)
     }
 }
 
+namespace
+{
+struct PredictorParameters
+{
+    const char* name;
+    int predictor;
+    int colors;
+    int columns;
+    int bpc;
+};
+
+// Hands its bytes over at most two at a time, as a decoder below may.
+class PredictorTrickle : public VhBuffer
+{
+public:
+    void Read(void* buffer, uint32_t count, uint32_t* countRead) override
+    {
+        VhBuffer::Read(buffer, count < 2 ? count : 2, countRead);
+    }
+};
+} // namespace
+
 // The limits themselves are allowed: 32 colours, one column, a row of exactly 2^28 bytes.
 TEST(PDFLZWFilterTest, PredictorParametersAtTheirLimits)
 {
-    struct Case
-    {
-        const char* name;
-        int predictor;
-        int colors;
-        int columns;
-        int bpc;
-    };
-    const Case cases[] = {
+    const PredictorParameters cases[] = {
         {"32 colours", 2, 32, 1, 8},
         {"one column", 12, 1, 1, 8},
         {"a row of 2^28 bytes", 12, 32, 4194304, 16},
     };
-    for (const Case& row : cases)
+    for (const PredictorParameters& row : cases)
     {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(VhErrorCodeOf(
@@ -383,16 +397,6 @@ TEST(PDFLZWFilterTest, PredictorParametersAtTheirLimits)
     sums += std::string(32, '\x02');
     EXPECT_EQ(Predict(pixels, 2, 32, 2, 8), sums);
 }
-
-// Hands its bytes over at most two at a time, as a decoder below may.
-class PredictorTrickle : public VhBuffer
-{
-public:
-    void Read(void* buffer, uint32_t count, uint32_t* countRead) override
-    {
-        VhBuffer::Read(buffer, count < 2 ? count : 2, countRead);
-    }
-};
 
 TEST(PDFLZWFilterTest, PredictorRowsArriveInPieces)
 {
@@ -410,22 +414,17 @@ TEST(PDFLZWFilterTest, PredictorRowsArriveInPieces)
 
 TEST(PDFLZWFilterTest, BadPredictorParametersAndTags)
 {
-    struct Case
-    {
-        const char* name;
-        int predictor;
-        int colors;
-        int columns;
-        int bpc;
-    };
-    const Case cases[] = {
-        {"no colours", 12, 0, 4, 8},           {"33 colours", 2, 33, 4, 8},
-        {"depth 3", 10, 1, 4, 3},              {"depth 32", 2, 1, 4, 32},
-        {"no columns", 12, 1, 0, 8},           {"negative columns", 2, 1, -7, 8},
+    const PredictorParameters cases[] = {
+        {"no colours", 12, 0, 4, 8},
+        {"33 colours", 2, 33, 4, 8},
+        {"depth 3", 10, 1, 4, 3},
+        {"depth 32", 2, 1, 4, 32},
+        {"no columns", 12, 1, 0, 8},
+        {"negative columns", 2, 1, -7, 8},
         {"row above 2^28 bytes", 12, 32, 100000000, 16},
         {"row that overflows 32 bits", 2, 32, 2147483647, 16},
     };
-    for (const Case& row : cases)
+    for (const PredictorParameters& row : cases)
     {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(VhErrorCodeOf([&] { PredictorDecode(row.predictor, row.colors, row.columns, row.bpc); }),

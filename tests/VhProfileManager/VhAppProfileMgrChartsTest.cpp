@@ -37,6 +37,17 @@ void ChartWriteHeaderVariant(const fs::path& path, const char* deviceClass, cons
     VhWriteTestFile(path, bytes);
 }
 
+// A copy of the profile in a folder of its own, which becomes the only installed one.
+fs::path ChartInstallCopy(const std::string& folderName, const fs::path& source)
+{
+    const fs::path folder = VhTestFolder() / folderName;
+    fs::create_directories(folder);
+    const fs::path copy = folder / source.filename();
+    fs::copy_file(source, copy);
+    VhInstallOnlyProfileFolder(folder);
+    return copy;
+}
+
 VhObjectPtr<VhAppProfileMgrWindow> ChartOpen(const fs::path& path)
 {
     auto model = VhNewProfileMgr();
@@ -298,11 +309,7 @@ TEST(VhAppProfileMgrCharts, ListPerClassAndSpace)
 
 TEST(VhAppProfileMgrCharts, RampAndSpiderBesideXicclu)
 {
-    const fs::path folder = VhTestFolder() / "chartramps";
-    fs::create_directories(folder);
-    const fs::path profile = folder / "fogra29_v2.icc";
-    fs::copy_file(kChartLutDir + "/fogra29_v2.icc", profile);
-    VhInstallOnlyProfileFolder(folder);
+    const fs::path profile = ChartInstallCopy("chartramps", kChartLutDir + "/fogra29_v2.icc");
     VhUIRecorder ui;
     VhObjectPtr<VhAppProfileMgrWindow> model = ChartOpen(profile);
 
@@ -372,11 +379,7 @@ TEST(VhAppProfileMgrCharts, RampAndSpiderBesideXicclu)
 
 TEST(VhAppProfileMgrCharts, GrayBalanceBesideXiccluInverse)
 {
-    const fs::path folder = VhTestFolder() / "chartgraybalance";
-    fs::create_directories(folder);
-    const fs::path profile = folder / "fogra29_v2.icc";
-    fs::copy_file(kChartLutDir + "/fogra29_v2.icc", profile);
-    VhInstallOnlyProfileFolder(folder);
+    const fs::path profile = ChartInstallCopy("chartgraybalance", kChartLutDir + "/fogra29_v2.icc");
     VhUIRecorder ui;
     VhObjectPtr<VhAppProfileMgrWindow> model = ChartOpen(profile);
     const auto curves = ChartPolylines(ChartScriptOf(*model, ui, 113));
@@ -656,11 +659,8 @@ TEST(VhAppProfileMgrCharts, LinearityRampsOfADisplayBesideLittleCMS)
         {0x0301, "Magenta", 255, 0, 255}, {0x0401, "Yellow", 255, 255, 0},
         {0x0501, "Black", 0, 0, 0},
     };
-    const fs::path folder = VhTestFolder() / "chartlinearity";
-    fs::create_directories(folder);
-    const fs::path display = folder / "sRGB.icc";
-    fs::copy_file("/usr/share/color/icc/colord/sRGB.icc", display);
-    VhInstallOnlyProfileFolder(folder);
+    const fs::path display =
+        ChartInstallCopy("chartlinearity", "/usr/share/color/icc/colord/sRGB.icc");
     VhUIRecorder ui;
     VhObjectPtr<VhAppProfileMgrWindow> model = ChartOpen(display);
 
@@ -713,11 +713,7 @@ TEST(VhAppProfileMgrCharts, LinearityRampsOfADisplayBesideLittleCMS)
 // w = -5 S_Z S_X / (P_X P_Z) for cyan unless that falls below -0.55.
 TEST(VhAppProfileMgrCharts, ToneValueIncreaseOfAPressBesideXicclu)
 {
-    const fs::path folder = VhTestFolder() / "charttvipress";
-    fs::create_directories(folder);
-    const fs::path press = folder / "fogra29_v2.icc";
-    fs::copy_file(kChartLutDir + "/fogra29_v2.icc", press);
-    VhInstallOnlyProfileFolder(folder);
+    const fs::path press = ChartInstallCopy("charttvipress", kChartLutDir + "/fogra29_v2.icc");
     VhUIRecorder ui;
     VhObjectPtr<VhAppProfileMgrWindow> model = ChartOpen(press);
     const auto curves = ChartPolylines(ChartScriptOf(*model, ui, 109));
