@@ -170,6 +170,32 @@ void ChartWriteGrayPress(const fs::path& path, double gamma, double black, doubl
     cmsFreeToneCurve(curve);
 }
 
+// A device link of seven inks made by LittleCMS with identity curves, and with a colorant table
+// of the names when they are given.
+void ChartWriteIdentityLink(const fs::path& path, const std::vector<std::string>* names)
+{
+    cmsToneCurve* identity = cmsBuildGamma(nullptr, 1.0);
+    cmsToneCurve* curves[7];
+    for (cmsToneCurve*& curve : curves)
+        curve = identity;
+    cmsHPROFILE profile = cmsCreateLinearizationDeviceLink(cmsSig7colorData, curves);
+    ASSERT_NE(profile, nullptr);
+    if (names)
+    {
+        cmsNAMEDCOLORLIST* colorants = cmsAllocNamedColorList(nullptr, 7, 0, "", "");
+        for (const std::string& name : *names)
+        {
+            cmsUInt16Number pcs[3] = {0x8000, 0x8000, 0x8000};
+            cmsAppendNamedColor(colorants, name.c_str(), pcs, nullptr);
+        }
+        EXPECT_TRUE(cmsWriteTag(profile, cmsSigColorantTableTag, colorants));
+        cmsFreeNamedColorList(colorants);
+    }
+    EXPECT_TRUE(cmsSaveProfileToFile(profile, path.c_str()));
+    cmsCloseProfile(profile);
+    cmsFreeToneCurve(identity);
+}
+
 // CIE lightness of a relative luminance (white 1) and back.
 double ChartLightness(double y)
 {
@@ -698,7 +724,8 @@ TEST(VhAppProfileMgrCharts, LinearityRampsOfADisplayBesideLittleCMS)
                                          255 + t * (row.blue - 255));
             const double toStart = cmsDeltaE(&step, &white);
             const double toEnd = cmsDeltaE(&step, &end);
-            EXPECT_NEAR(values[size_t(k)], 100.0 * toStart / (toStart + toEnd), 0.15)
+            // Both agree within the script's rounding.
+            EXPECT_NEAR(values[size_t(k)], 100.0 * toStart / (toStart + toEnd), 0.06)
                 << "step " << k;
         }
     }
@@ -760,77 +787,133 @@ TEST(VhAppProfileMgrCharts, ToneValueIncreaseOfAPressBesideXicclu)
     }
 }
 
-// The two-colour ramps of a seven-ink device link made by LittleCMS with identity curves and a
-// colorant table naming the fifth to seventh inks: from no ink to each ink, to cyan, magenta and
-// yellow together, to the first four and to all, the link hands back the inks of each step.
+// The two-colour ramps of a seven-ink device link made by LittleCMS with identity curves: from
+// no ink to each ink, to cyan, magenta and yellow together, to the first four and to all, the
+// link hands back the inks of each step. The fifth to seventh inks go by the names of the link's
+// colorant table or, without one, by the n-colour channel names "MCH_" and the index.
 TEST(VhAppProfileMgrCharts, RampsOfASevenInkLinkFromItsCurves)
 {
+    struct LinkRow
+    {
+        const char* file;
+        bool colorantTable;
+        std::vector<std::string> names;
+    };
+    const LinkRow links[] = {
+        {"named.icc", true, {"Cyan", "Magenta", "Yellow", "Black", "Orange", "Lime", "Violet"}},
+        {"plain.icc", false, {"Cyan", "Magenta", "Yellow", "Black", "MCH_4", "MCH_5", "MCH_6"}},
+    };
     const fs::path folder = VhTestFolder() / "chartsevenlink";
     fs::create_directories(folder);
-    const fs::path link = folder / "seven.icc";
-    const char* const names[] = {"Cyan", "Magenta", "Yellow", "Black", "Orange", "Lime", "Violet"};
-    {
-        cmsToneCurve* identity = cmsBuildGamma(nullptr, 1.0);
-        cmsToneCurve* curves[7];
-        for (cmsToneCurve*& curve : curves)
-            curve = identity;
-        cmsHPROFILE profile = cmsCreateLinearizationDeviceLink(cmsSig7colorData, curves);
-        ASSERT_NE(profile, nullptr);
-        cmsNAMEDCOLORLIST* colorants = cmsAllocNamedColorList(nullptr, 7, 0, "", "");
-        for (const char* name : names)
-        {
-            cmsUInt16Number pcs[3] = {0x8000, 0x8000, 0x8000};
-            cmsAppendNamedColor(colorants, name, pcs, nullptr);
-        }
-        ASSERT_TRUE(cmsWriteTag(profile, cmsSigColorantTableTag, colorants));
-        ASSERT_TRUE(cmsSaveProfileToFile(profile, link.c_str()));
-        cmsFreeNamedColorList(colorants);
-        cmsCloseProfile(profile);
-        cmsFreeToneCurve(identity);
-    }
+    for (const LinkRow& link : links)
+        ChartWriteIdentityLink(folder / link.file, link.colorantTable ? &link.names : nullptr);
     VhInstallOnlyProfileFolder(folder);
-    VhUIRecorder ui;
-    VhObjectPtr<VhAppProfileMgrWindow> model = ChartOpen(link);
-    std::vector<std::string> listed;
-    for (const VhUIRecorder::Message& message : ui.WithCommand(VhProfileMgrCurve))
-        if (message.value1 >= 0) listed.push_back(message.text);
-    EXPECT_EQ(listed,
-              (std::vector<std::string>{"White..Red", "White..Green", "White..Blue", "White..Cyan",
-                                        "White..Magenta", "White..Yellow", "White..Black",
-                                        "White..Orange", "White..Lime", "White..Violet",
-                                        "White..CMY", "White..CMYK", "White..All Inks"}));
-
     struct Row
     {
         int32_t code;
-        const char* end;
+        int32_t end; // the ink whose name ends the ramp, or -1 for the name of the code
+        const char* endName;
         std::vector<int32_t> inks; // the channels that rise with the ramp
     };
     const Row rows[] = {
-        {0x0201, "Cyan", {0}},          {0x0301, "Magenta", {1}},
-        {0x0401, "Yellow", {2}},        {0x0501, "Black", {3}},
-        {0x0601, "Orange", {4}},        {0x0701, "Lime", {5}},
-        {0x0801, "Violet", {6}},        {0x0E01, "CMY", {0, 1, 2}},
-        {0x0F01, "CMYK", {0, 1, 2, 3}}, {0x0A01, "All", {0, 1, 2, 3, 4, 5, 6}},
+        {0x0201, 0, "", {0}},
+        {0x0301, 1, "", {1}},
+        {0x0401, 2, "", {2}},
+        {0x0501, 3, "", {3}},
+        {0x0601, 4, "", {4}},
+        {0x0701, 5, "", {5}},
+        {0x0801, 6, "", {6}},
+        {0x0E01, -1, "CMY", {0, 1, 2}},
+        {0x0F01, -1, "CMYK", {0, 1, 2, 3}},
+        {0x0A01, -1, "All", {0, 1, 2, 3, 4, 5, 6}},
+    };
+    for (const LinkRow& link : links)
+    {
+        SCOPED_TRACE(link.file);
+        VhUIRecorder ui;
+        VhObjectPtr<VhAppProfileMgrWindow> model = ChartOpen(folder / link.file);
+        std::vector<std::string> listed;
+        for (const VhUIRecorder::Message& message : ui.WithCommand(VhProfileMgrCurve))
+            if (message.value1 >= 0) listed.push_back(message.text);
+        EXPECT_EQ(listed,
+                  (std::vector<std::string>{"White..Red", "White..Green", "White..Blue",
+                                            "White..Cyan", "White..Magenta", "White..Yellow",
+                                            "White..Black", "White.." + link.names[4],
+                                            "White.." + link.names[5], "White.." + link.names[6],
+                                            "White..CMY", "White..CMYK", "White..All Inks"}));
+        for (const Row& row : rows)
+        {
+            const std::string end = row.end >= 0 ? link.names[size_t(row.end)] : row.endName;
+            SCOPED_TRACE(end);
+            const std::string script = ChartScriptOf(*model, ui, row.code);
+            EXPECT_EQ(ChartAxisTexts(script),
+                      (std::vector<std::string>{"White 0 -1", "(7CLR) 50 -1", end + " 99 -1",
+                                                "  0% -1 1", "(7CLR) -1 50", "100% -1 99"}));
+            const auto curves = ChartPolylines(script);
+            ASSERT_EQ(curves.size(), 7u);
+            for (int32_t ink = 0; ink < 7; ++ink)
+            {
+                SCOPED_TRACE(ink);
+                const bool rises =
+                    std::find(row.inks.begin(), row.inks.end(), ink) != row.inks.end();
+                const std::vector<double> values = ChartCurveValues(curves[size_t(ink)]);
+                ASSERT_EQ(values.size(), 101u);
+                for (int32_t k = 0; k <= 100; ++k)
+                    EXPECT_NEAR(values[size_t(k)], rises ? double(k) : 0.0, 0.15) << "step " << k;
+            }
+        }
+    }
+}
+
+// LittleCMS's Lab identity, an abstract profile: the ramps from Lab black to white and from the
+// Lab minima to the maxima come back as the Lab values themselves, each channel over its range
+// (L 0..100, a and b -128..128).
+TEST(VhAppProfileMgrCharts, LabRampsOfAnAbstractIdentity)
+{
+    const fs::path folder = VhTestFolder() / "chartlabidentity";
+    fs::create_directories(folder);
+    const fs::path identity = folder / "labidentity.icc";
+    {
+        cmsHPROFILE profile = cmsCreateLab2Profile(nullptr);
+        ASSERT_EQ(cmsGetDeviceClass(profile), cmsSigAbstractClass);
+        ASSERT_TRUE(cmsSaveProfileToFile(profile, identity.c_str()));
+        cmsCloseProfile(profile);
+    }
+    VhInstallOnlyProfileFolder(folder);
+    VhUIRecorder ui;
+    VhObjectPtr<VhAppProfileMgrWindow> model = ChartOpen(identity);
+    ASSERT_EQ(model->GetChartCodes(), (std::vector<int32_t>{0x1110, 0x1312}));
+    struct Row
+    {
+        int32_t code;
+        const char* start;
+        const char* end;
+        // Each channel's plotted value at step k is first[c] + k * perStep[c].
+        double first[3];
+        double perStep[3];
+    };
+    const Row rows[] = {
+        {0x1110, "Black", "White", {0.0, 50.0, 50.0}, {1.0, 0.0, 0.0}},
+        {0x1312, "Min", "Max", {0.0, 0.0, 0.0}, {1.0, 1.0, 1.0}},
     };
     for (const Row& row : rows)
     {
-        SCOPED_TRACE(row.end);
+        SCOPED_TRACE(row.start);
         const std::string script = ChartScriptOf(*model, ui, row.code);
-        EXPECT_EQ(
-            ChartAxisTexts(script),
-            (std::vector<std::string>{"White 0 -1", "(7CLR) 50 -1", std::string(row.end) + " 99 -1",
-                                      "  0% -1 1", "(7CLR) -1 50", "100% -1 99"}));
+        EXPECT_EQ(ChartAxisTexts(script),
+                  (std::vector<std::string>{std::string(row.start) + " 0 -1", "(Lab) 50 -1",
+                                            std::string(row.end) + " 99 -1", "Min -1 1",
+                                            "(Lab) -1 50", "Max -1 99"}));
         const auto curves = ChartPolylines(script);
-        ASSERT_EQ(curves.size(), 7u);
-        for (int32_t ink = 0; ink < 7; ++ink)
+        ASSERT_EQ(curves.size(), 3u);
+        for (size_t c = 0; c < 3; ++c)
         {
-            SCOPED_TRACE(names[ink]);
-            const bool rises = std::find(row.inks.begin(), row.inks.end(), ink) != row.inks.end();
-            const std::vector<double> values = ChartCurveValues(curves[size_t(ink)]);
+            SCOPED_TRACE(c);
+            const std::vector<double> values = ChartCurveValues(curves[c]);
             ASSERT_EQ(values.size(), 101u);
             for (int32_t k = 0; k <= 100; ++k)
-                EXPECT_NEAR(values[size_t(k)], rises ? double(k) : 0.0, 0.15) << "step " << k;
+                EXPECT_NEAR(values[size_t(k)], row.first[c] + k * row.perStep[c], 0.15)
+                    << "step " << k;
         }
     }
 }
