@@ -420,6 +420,7 @@ TEST(VhICCOutputProfileTest, GradientStripPaintsNinetyNineOverlappingSlices)
         const double value = 100.0 - l;
         return VhVector(1, VhColorTypeNCLR(1), &value);
     };
+    const auto cmyk = [](double l) { return VhVector(4, VhColorTypeCMYK, 100.0 - l, l, 0.0, 0.0); };
     const std::vector<GradientStripRow> rows = {
         {"Lab is painted as it comes",
          VhColorTypeLab,
@@ -457,6 +458,16 @@ TEST(VhICCOutputProfileTest, GradientStripPaintsNinetyNineOverlappingSlices)
          "1CLR",
          nullptr,
          nullptr},
+        // Neither CIE nor n-colour: painted as it comes.
+        {"CMYK is painted in percent",
+         VhColorTypeCMYK,
+         cmyk,
+         {0.0, 100.0, 0.0, 0.0},
+         {1.0, -1.0, 0.0, 0.0},
+         1e-9,
+         "CMYK",
+         "0.000000 100.000000 0.000000 0.000000",
+         nullptr},
     };
     for (const GradientStripRow& row : rows)
     {
@@ -488,6 +499,7 @@ TEST(VhICCOutputProfileTest, GradientStripPaintsNinetyNineOverlappingSlices)
         {
             SCOPED_TRACE(i);
             EXPECT_DOUBLE_EQ(std::stod(rects[i][1]), 2.0 * double(i));
+            EXPECT_DOUBLE_EQ(std::stod(rects[i][2]), 0.0);
             EXPECT_DOUBLE_EQ(std::stod(rects[i][3]), 3.0);
             EXPECT_DOUBLE_EQ(std::stod(rects[i][4]), 8.0);
             const std::vector<double> painted = StripColorValues(colors[i]);
