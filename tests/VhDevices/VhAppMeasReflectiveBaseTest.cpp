@@ -507,6 +507,7 @@ TEST_F(VhAppMeasReflectiveBaseTest, DuplicatePatchesTakeTheFirstMeasuredTwinsRea
          {0, -1, 0, 3, 5, 5, -1, -1},
          false},
         {"the fill measures the last patch", {10, 10}, {true, false}, {0, 0}, true},
+        {"the first patch takes a later twin's", {10, 10}, {false, true}, {1, 1}, true},
         {"nothing measured, nothing filled", {10, 10}, {false, false}, {-1, -1}, false},
     };
     for (const Row& row : rows)
