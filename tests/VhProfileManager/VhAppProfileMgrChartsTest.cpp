@@ -85,6 +85,20 @@ std::vector<std::vector<std::pair<double, double>>> ChartPolylines(const std::st
     return curves;
 }
 
+// The path commands of each curve of a graph script, one letter a point ("m" or "l").
+std::vector<std::string> ChartPathCommands(const std::string& script)
+{
+    std::vector<std::string> curves;
+    std::istringstream in(script);
+    for (std::string line; std::getline(in, line);)
+    {
+        if (line.rfind("c ", 0) == 0) curves.emplace_back();
+        if ((line.rfind("m ", 0) == 0 || line.rfind("l ", 0) == 0) && !curves.empty())
+            curves.back() += line[0];
+    }
+    return curves;
+}
+
 // The graph messages of one ShowChart: "clear", the scripts, "show".
 std::vector<VhUIRecorder::Message> ChartShow(VhAppProfileMgrWindow& model, VhUIRecorder& ui,
                                              int32_t code)
@@ -613,6 +627,8 @@ TEST(VhAppProfileMgrCharts, GrayPressRampsFromItsToneCurve)
         SCOPED_TRACE(row.code);
         const std::string script = ChartScriptOf(*model, ui, row.code);
         EXPECT_EQ(ChartAxisTexts(script), row.labels);
+        // One curve: a move to its first point, then a line to each of the hundred others.
+        EXPECT_EQ(ChartPathCommands(script), std::vector<std::string>{"m" + std::string(100, 'l')});
         const auto curves = ChartPolylines(script);
         ASSERT_EQ(curves.size(), 1u);
         const std::vector<double> values = ChartCurveValues(curves[0]);
