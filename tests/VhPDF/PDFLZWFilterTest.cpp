@@ -340,6 +340,7 @@ TEST(PDFLZWFilterTest, PredictorCases)
         {"Predictor 9 passes", 9, 1, 3, 8, "abcdefg", "abcdefg"},
         {"Predictor 5 passes", 5, 1, 1, 8, "abcdefg", "abcdefg"},
         {"junk parameters pass with Predictor 1", 1, -5, 2000000000, 77, "abcdefg", "abcdefg"},
+        {"junk parameters pass with Predictor 9", 9, -5, 2000000000, 77, "abcdefg", "abcdefg"},
         {"empty input", 12, 1, 4, 8, "", ""},
         {"a huge announced row holding three bytes", 12, 1, 2000000000, 1,
          "\x02"
