@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -12,8 +13,9 @@ namespace
 {
 
 // A plain LZW encoder, written from the format's description, whose code widths follow the
-// decoder's rule for the given EarlyChange.
-std::string LzwEncode(const std::string& input, int early, bool clearFirst, bool endCode)
+// decoder's rule for the given EarlyChange; the codes it wrote go to `emitted` when given.
+std::string LzwEncode(const std::string& input, int early, bool clearFirst, bool endCode,
+                      std::vector<int>* emitted = nullptr)
 {
     std::vector<bool> bits;
     int width = 9;
@@ -27,6 +29,7 @@ std::string LzwEncode(const std::string& input, int early, bool clearFirst, bool
     };
     const auto emit = [&](int code) {
         put(code);
+        if (emitted) emitted->push_back(code);
         if (first)
         {
             first = false;
@@ -196,6 +199,26 @@ TEST(PDFLZWFilterTest, EncoderCasesDecodeToTheirInput)
             const int32_t code = VhErrorCodeOf([&] { wrong = LzwDecode(encoded, 1 - row.early); });
             EXPECT_TRUE(code == VhDecodeErr || (code == 0 && wrong != row.input));
         }
+    }
+}
+
+// The table's last entry, 4095, is made and used: random text of four letters repeats its
+// strings often enough that this one's comes back after the table is full.
+TEST(PDFLZWFilterTest, TheLastTableEntryIsUsed)
+{
+    std::string input;
+    for (uint32_t i = 0, seed = 17; i < 24000; ++i)
+    {
+        seed = seed * 1103515245u + 12345u;
+        input += char('a' + (seed >> 16) % 4);
+    }
+    for (const int early : {1, 0})
+    {
+        SCOPED_TRACE(early);
+        std::vector<int> emitted;
+        const std::string encoded = LzwEncode(input, early, true, true, &emitted);
+        ASSERT_NE(std::find(emitted.begin(), emitted.end(), 4095), emitted.end());
+        EXPECT_TRUE(LzwDecode(encoded, early) == input);
     }
 }
 
