@@ -899,6 +899,9 @@ TEST(VhAppProfileMgrCharts, LabRampsOfAnAbstractIdentity)
     VhUIRecorder ui;
     VhObjectPtr<VhAppProfileMgrWindow> model = ChartOpen(identity);
     ASSERT_EQ(model->GetChartCodes(), (std::vector<int32_t>{0x1110, 0x1312}));
+    // A new list replaces the old one.
+    VhSendToProfileMgr(*model, VhUpdateICCProfiles, 0);
+    ASSERT_EQ(model->GetChartCodes(), (std::vector<int32_t>{0x1110, 0x1312}));
     struct Row
     {
         int32_t code;
