@@ -279,6 +279,7 @@ TEST(AmbrixMixInkModelTest, OptionsReachEveryInk)
         {"set up for a mix profile, fitted tone curves", "0", true, VhColorTypeNCLR(5), false},
         {"set up for a mix profile, the base's tone curves", "1", true, VhColorTypeNCLR(5), false},
         {"set up for a mix profile without a base", "1", false, VhColorTypeCMYK, false},
+        {"set up on a base that prints every ink", "1", true, VhColorTypeCMYK, false},
     };
     for (const Row& row : rows)
     {
@@ -509,4 +510,22 @@ TEST(AmbrixMixInkModelTest, AReferencePressGivesTheToneOfItsBlack)
         const double toSolid = LabDistance(colors[2 + i], colors[1]);
         EXPECT_NEAR(matched.Evaluate(amounts[i]), toPaper / (toPaper + toSolid), 0.012);
     }
+}
+
+// Without a base, a mix profile's model of one ink matches its tone to no reference: the tone
+// curve undoes the ink's own response, so that equal steps of the ink give equal steps along its
+// path from paper to solid.
+TEST(AmbrixMixInkModelTest, ASingleInkWithoutABaseRespondsEvenly)
+{
+    UnpreparedProfiler profiler;
+    LoadInkData(profiler, VhColorTypeNCLR(1), false);
+    const VhObjectPtr<VhMergeInk2ColorTrafo> model = MergeModelOf(profiler, false, nullptr);
+    ASSERT_EQ(model->GetInkCount(), 1);
+    const VhVector paper = VhWhiteColor(VhColorTypeNCLR(1));
+    const VhVector solid = VhChannelColor(VhColorTypeNCLR(1), 0);
+    for (const double t : {0.1, 0.25, 0.5, 0.75, 0.9})
+        EXPECT_NEAR(PathResponse(*model, paper, solid, t), t, 0.004) << t;
+    // The ink's own response is not even: the curve does the work.
+    model->SetToneCurve(nullptr);
+    EXPECT_GT(std::fabs(PathResponse(*model, paper, solid, 0.5) - 0.5), 0.02);
 }
