@@ -225,6 +225,21 @@ TEST(PDFLZWFilterTest, TheLastTableEntryIsUsed)
 TEST(PDFLZWFilterTest, HostileCodesAndEmptyInput)
 {
     EXPECT_EQ(LzwDecode("", 1), "");
+    // Whatever follows the end-of-data code is not data.
+    EXPECT_EQ(LzwDecode(LzwEncode("abc", 1, true, true) + LzwEncode("xyz", 1, true, true), 1),
+              "abc");
+    // A decoder that lost its inner stream cannot refill.
+    {
+        const VhObjectPtr<VhFilter> decoder(new LZWDecode(), true);
+        decoder->Attach(PDFBufferOf(LzwEncode(Noise(3000, 6), 1, true, true)), true);
+        char first[16] = {};
+        uint32_t got = 0;
+        decoder->Read(first, sizeof(first), &got);
+        ASSERT_EQ(got, sizeof(first));
+        decoder->Detach();
+        std::string rest(2000, '\0');
+        EXPECT_EQ(VhErrorCodeOf([&] { decoder->Read(rest.data(), 2000, &got); }), VhArgErr);
+    }
     // 258 right after a clear names an empty table slot; expanding it later must stay bounded.
     std::string bits;
     for (int i = 0; i < 600; ++i)
