@@ -294,6 +294,29 @@ TEST(VhAppProfileMgrCharts, ListPerClassAndSpace)
           0x0F01, 0x0A01}},
         {"lab_abstract", "abst", "Lab ", {0x1110, 0x1312}},
         {"cmyk_abstract", "abst", "CMYK", {}},
+        // Two channels: neither spider nor linearity charts.
+        {"two_printer", "prtr", "2CLR", {100, 104, 101, 103, 0, 113, 0, 109, 110, 0}},
+        {"two_link", "link", "2CLR", {}},
+        // Three device channels: the white ramps without the four-ink ones.
+        {"rgb_link", "link", "RGB ", {0x0B01, 0x0C01, 0x0D01, 0x0201, 0x0301, 0x0401, 0x0501}},
+        // One colorant beyond the four, then two: all inks from six on.
+        {"five_link",
+         "link",
+         "5CLR",
+         {0x0B01, 0x0C01, 0x0D01, 0x0201, 0x0301, 0x0401, 0x0501, 0x0601, 0x0E01, 0x0F01}},
+        {"six_link",
+         "link",
+         "6CLR",
+         {0x0B01, 0x0C01, 0x0D01, 0x0201, 0x0301, 0x0401, 0x0501, 0x0601, 0x0701, 0x0E01, 0x0F01,
+          0x0A01}},
+        // The colorant ramps stop at the eighth channel.
+        {"nine_link",
+         "link",
+         "9CLR",
+         {0x0B01, 0x0C01, 0x0D01, 0x0201, 0x0301, 0x0401, 0x0501, 0x0601, 0x0701, 0x0801, 0x0901,
+          0x0E01, 0x0F01, 0x0A01}},
+        // Densities are neither CIE nor device values.
+        {"density_link", "link", "DENS", {}},
     };
     for (const ChartListRow& row : rows)
         ChartWriteHeaderVariant(folder / (std::string(row.name) + ".icc"), row.deviceClass,
@@ -934,5 +957,56 @@ TEST(VhAppProfileMgrCharts, LabRampsOfAnAbstractIdentity)
                 EXPECT_NEAR(values[size_t(k)], row.first[c] + k * row.perStep[c], 0.15)
                     << "step " << k;
         }
+    }
+}
+
+// The selected chart is kept when the next profile's list has a chart at that place; it falls
+// back to the first when the place is beyond the list or holds a separator, without a selection
+// message.
+TEST(VhAppProfileMgrCharts, TheSelectionIsKeptWhereTheNextListHasAChart)
+{
+    struct Row
+    {
+        const char* name;
+        int32_t selected;
+        const char* next;
+        int32_t kept;
+    };
+    // The printer's list: 100, 104, 101, 103, separator, ...; the display's: 111, 112,
+    // separator, 100, separator, ...; the abstract one has two entries.
+    const Row rows[] = {
+        {"a chart at the same place", 3, "rgb_monitor.icc", 3},
+        {"the second entry", 1, "rgb_monitor.icc", 1},
+        {"a separator at that place", 4, "rgb_monitor.icc", 0},
+        {"the place just beyond the list", 2, "lab_abstract.icc", 0},
+    };
+    const fs::path folder = VhTestFolder() / "chartselection";
+    fs::create_directories(folder);
+    ChartWriteHeaderVariant(folder / "cmyk_printer.icc", "prtr", "CMYK");
+    ChartWriteHeaderVariant(folder / "rgb_monitor.icc", "mntr", "RGB ");
+    ChartWriteHeaderVariant(folder / "lab_abstract.icc", "abst", "Lab ");
+    VhInstallOnlyProfileFolder(folder);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhUIRecorder ui;
+        VhObjectPtr<VhAppProfileMgrWindow> model = ChartOpen(folder / "cmyk_printer.icc");
+        VhSendToProfileMgr(*model, VhProfileMgrCurve, row.selected);
+        ASSERT_EQ(model->GetChartIndex(), row.selected);
+        ui.messages.clear();
+        try
+        {
+            VhSendToProfileMgr(*model, VhProfileMgrSelectProfile, -2, (folder / row.next).string());
+        }
+        catch (...)
+        {
+            // As in ChartOpen: the chart list comes before the panels that refuse the variant.
+        }
+        EXPECT_EQ(model->GetChartIndex(), row.kept);
+        std::vector<int32_t> selections;
+        for (const VhUIRecorder::Message& message : ui.WithCommand(VhProfileMgrCurve))
+            if (message.text.empty() && message.value1 > 0) selections.push_back(message.value1);
+        EXPECT_EQ(selections,
+                  row.kept > 0 ? std::vector<int32_t>{row.kept} : std::vector<int32_t>{});
     }
 }
