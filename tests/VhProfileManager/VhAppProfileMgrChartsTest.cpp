@@ -1010,3 +1010,44 @@ TEST(VhAppProfileMgrCharts, TheSelectionIsKeptWhereTheNextListHasAChart)
                   row.kept > 0 ? std::vector<int32_t>{row.kept} : std::vector<int32_t>{});
     }
 }
+
+// A display's gray ramp runs from Lab black to white (its space is RGB) and plots each channel's
+// value from 0 to 255, beside LittleCMS's; the curves take the colours of the three channels.
+TEST(VhAppProfileMgrCharts, GrayRampOfADisplayBesideLittleCMS)
+{
+    const fs::path display =
+        ChartInstallCopy("chartdisplaygray", "/usr/share/color/icc/colord/sRGB.icc");
+    VhUIRecorder ui;
+    VhObjectPtr<VhAppProfileMgrWindow> model = ChartOpen(display);
+    const std::string script = ChartScriptOf(*model, ui, 100);
+    EXPECT_EQ(ChartAxisTexts(script),
+              (std::vector<std::string>{"Black 0 -1", "(Lab) 50 -1", "White 99 -1", "  0 -1 1",
+                                        "(RGB) -1 50", "255 -1 99"}));
+    EXPECT_TRUE(VhTestContains(script, "\nc 255 0 0\nm "));
+    EXPECT_TRUE(VhTestContains(script, "\nc 0 255 0\nm "));
+    EXPECT_TRUE(VhTestContains(script, "\nc 0 0 255\nm "));
+    const auto curves = ChartPolylines(script);
+    ASSERT_EQ(curves.size(), 3u);
+
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHPROFILE rgb = cmsOpenProfileFromFile(display.c_str(), "r");
+    ASSERT_NE(rgb, nullptr);
+    cmsHTRANSFORM toRgb =
+        cmsCreateTransform(lab, TYPE_Lab_DBL, rgb, TYPE_RGB_DBL, INTENT_PERCEPTUAL, 0);
+    ASSERT_NE(toRgb, nullptr);
+    for (size_t k = 0; k <= 100; ++k)
+    {
+        const cmsCIELab in = {double(k), 0.0, 0.0};
+        double out[3];
+        cmsDoTransform(toRgb, &in, out, 1);
+        for (size_t c = 0; c < 3; ++c)
+        {
+            ASSERT_EQ(curves[c].size(), 101u);
+            EXPECT_NEAR(curves[c][k].second, 100.0 * out[c], 0.15)
+                << "channel " << c << " step " << k;
+        }
+    }
+    cmsDeleteTransform(toRgb);
+    cmsCloseProfile(rgb);
+    cmsCloseProfile(lab);
+}
