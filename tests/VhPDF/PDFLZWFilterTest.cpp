@@ -343,8 +343,12 @@ TEST(PDFLZWFilterTest, PredictorCases)
     // upper left 110, so |p - up| = |p - upper left| < |p - left| and up wins.
     const std::string tieAbove("\x64\x6E\x50", 3);
     const std::string tieRow("\x50\x7D\x07", 3);
+    // And a first pixel over a byte of 1: p = up, so up wins over left.
+    const std::string lowAbove("\x01\x02\x03", 3);
+    const std::string lowRow("\x09\x08\x07", 3);
     const std::string pngPaethTies =
-        PngFilter(tieAbove, std::string(3, '\0'), 0, 1) + PngFilter(tieRow, tieAbove, 4, 1);
+        PngFilter(tieAbove, std::string(3, '\0'), 0, 1) + PngFilter(tieRow, tieAbove, 4, 1) +
+        PngFilter(lowAbove, tieRow, 0, 1) + PngFilter(lowRow, lowAbove, 4, 1);
     // Average in the first pixel, over odd bytes: (0 + up) / 2 rounds down.
     const std::string pngAverageOdd = PngFilter(rowB, zero, 0, 3) + PngFilter(rowA, rowB, 3, 3);
     // Eight bytes a pixel (four 16-bit colours) and one (a 1-bit pixel still steps a byte).
@@ -367,7 +371,7 @@ TEST(PDFLZWFilterTest, PredictorCases)
         {"TIFF 1 bit works modulo 2", 2, 1, 10, 1, std::string("\xC0\x40", 2),
          std::string("\x80\x40", 2)},
         {"TIFF 4 bits", 2, 2, 3, 4, std::string("\x12\x11\xF0", 3), std::string("\x12\x23\x13", 3)},
-        {"PNG Paeth ties", 12, 1, 3, 8, pngPaethTies, tieAbove + tieRow},
+        {"PNG Paeth ties", 12, 1, 3, 8, pngPaethTies, tieAbove + tieRow + lowAbove + lowRow},
         {"PNG Average of the first pixel over odd bytes", 12, 3, 3, 8, pngAverageOdd, rowB + rowA},
         {"PNG with eight bytes a pixel", 12, 4, 2, 16, pngWidePixels, wide},
         {"PNG with 1-bit pixels", 12, 1, 16, 1, pngBitPixels, rowA.substr(0, 2)},
