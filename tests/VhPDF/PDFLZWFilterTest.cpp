@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -453,6 +454,35 @@ TEST(PDFLZWFilterTest, PredictorRowsArriveInPieces)
     const VhObjectPtr<VhFilter> decoder(new PredictorDecode(12, 3, 3, 8), true);
     decoder->Attach(trickle, true);
     EXPECT_EQ(PDFReadAll(*decoder), rowA + rowB);
+}
+
+// Both decoders refuse to read into no buffer, and read nothing into none without complaint.
+TEST(PDFLZWFilterTest, DecodersTakeNoNullBuffer)
+{
+    const std::string lzw = LzwEncode("abcabc", 1, true, true);
+    const std::string png = PngFilter("abcd", std::string(4, '\0'), 0, 1);
+    struct Row
+    {
+        const char* name;
+        std::function<VhFilter*()> make;
+        const std::string& data;
+    };
+    const Row rows[] = {
+        {"LZW", [] { return new LZWDecode(); }, lzw},
+        {"predictor", [] { return new PredictorDecode(12, 1, 4, 8); }, png},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const VhObjectPtr<VhFilter> decoder(row.make(), true);
+        decoder->Attach(PDFBufferOf(row.data), true);
+        uint32_t got = 7;
+        decoder->Read(nullptr, 0, &got);
+        EXPECT_EQ(got, 0u);
+        got = 7;
+        EXPECT_EQ(VhErrorCodeOf([&] { decoder->Read(nullptr, 1, &got); }), VhArgErr);
+        EXPECT_EQ(got, 0u);
+    }
 }
 
 TEST(PDFLZWFilterTest, BadPredictorParametersAndTags)
