@@ -456,8 +456,9 @@ TEST(PDFLZWFilterTest, PredictorRowsArriveInPieces)
     EXPECT_EQ(PDFReadAll(*decoder), rowA + rowB);
 }
 
-// Both decoders refuse to read into no buffer, and read nothing into none without complaint.
-TEST(PDFLZWFilterTest, DecodersTakeNoNullBuffer)
+// Both decoders refuse to read into no buffer, read nothing into none without complaint, and
+// may be asked without a place for the count.
+TEST(PDFLZWFilterTest, DecodersTakeNoNullBufferButANullCount)
 {
     const std::string lzw = LzwEncode("abcabc", 1, true, true);
     const std::string png = PngFilter("abcd", std::string(4, '\0'), 0, 1);
@@ -482,6 +483,9 @@ TEST(PDFLZWFilterTest, DecodersTakeNoNullBuffer)
         got = 7;
         EXPECT_EQ(VhErrorCodeOf([&] { decoder->Read(nullptr, 1, &got); }), VhArgErr);
         EXPECT_EQ(got, 0u);
+        char first[2] = {};
+        decoder->Read(first, 2, nullptr);
+        EXPECT_EQ(std::string(first, 2), "ab");
     }
 }
 
