@@ -99,6 +99,14 @@ std::vector<std::string> ChartPathCommands(const std::string& script)
     return curves;
 }
 
+std::string ChartRepeat(const std::string& text, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
 // The graph messages of one ShowChart: "clear", the scripts, "show".
 std::vector<VhUIRecorder::Message> ChartShow(VhAppProfileMgrWindow& model, VhUIRecorder& ui,
                                              int32_t code)
@@ -422,11 +430,26 @@ TEST(VhAppProfileMgrCharts, RampAndSpiderBesideXicclu)
             line << cmyk[c] / VhColorChannelMax(VhColorTypeCMYK, c) << ' ';
         devices += line.str() + "\n";
     }
+    std::string spiderFrame = "o 255\nbc 242 242 242\nr -140 -130 121 121\ngrid on\ngridrange -120 "
+                              "-120 120 120\nclear\nal 1 3\nt a 119 1\nal 0 4\nt b 1 119\nal 2 4\n";
+    for (int v = -100; v <= 100; v += 20)
+        spiderFrame += "t " + std::to_string(v) + " " + std::to_string(v) + " -121\n";
+    spiderFrame += "al 1 2\n";
+    for (int v = -100; v <= 100; v += 20)
+        spiderFrame += "t " + std::to_string(v) + " -121 " + std::to_string(v) + "\n";
+    spiderFrame += "al 0 3\nc 150 112 75\n";
     const RampRow spiders[] = {{105, "-ip"}, {106, "-ir"}, {107, "-is"}};
     for (const RampRow& spider : spiders)
     {
         SCOPED_TRACE(spider.code);
-        const auto curves = ChartPolylines(ChartScriptOf(*model, ui, spider.code));
+        const std::string script = ChartScriptOf(*model, ui, spider.code);
+        // The a*b* frame with its scale every 20 along both axes, then six spokes of six points
+        // and five rings of 25.
+        EXPECT_EQ(script.substr(0, spiderFrame.size()), spiderFrame);
+        EXPECT_EQ(ChartPathCommands(script),
+                  (std::vector<std::string>{ChartRepeat("m" + std::string(5, 'l'), 6),
+                                            ChartRepeat("m" + std::string(24, 'l'), 5)}));
+        const auto curves = ChartPolylines(script);
         ASSERT_EQ(curves.size(), 2u);
         std::vector<std::pair<double, double>> points = curves[0];
         points.insert(points.end(), curves[1].begin(), curves[1].end());
@@ -1044,6 +1067,44 @@ TEST(VhAppProfileMgrCharts, GrayRampOfADisplayBesideLittleCMS)
         {
             ASSERT_EQ(curves[c].size(), 101u);
             EXPECT_NEAR(curves[c][k].second, 100.0 * out[c], 0.15)
+                << "channel " << c << " step " << k;
+        }
+    }
+    cmsDeleteTransform(toRgb);
+    cmsCloseProfile(rgb);
+    cmsCloseProfile(lab);
+}
+
+// An RGB printer's gray balance has a single inverse: white to black in Lab comes back as equal
+// channels, each beside LittleCMS's values for the same grays.
+TEST(VhAppProfileMgrCharts, GrayBalanceOfAnRgbPrinterBesideLittleCMS)
+{
+    const fs::path folder = VhTestFolder() / "chartrgbprinter";
+    fs::create_directories(folder);
+    const fs::path printer = folder / "rgbprinter.icc";
+    std::string bytes = VhReadTestFile("/usr/share/color/icc/colord/sRGB.icc");
+    bytes.replace(12, 4, "prtr");
+    VhWriteTestFile(printer, bytes);
+    VhInstallOnlyProfileFolder(folder);
+    VhUIRecorder ui;
+    VhObjectPtr<VhAppProfileMgrWindow> model = ChartOpen(printer);
+    const auto curves = ChartPolylines(ChartScriptOf(*model, ui, 113));
+    ASSERT_EQ(curves.size(), 3u);
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHPROFILE rgb = cmsOpenProfileFromFile(printer.c_str(), "r");
+    ASSERT_NE(rgb, nullptr);
+    cmsHTRANSFORM toRgb =
+        cmsCreateTransform(lab, TYPE_Lab_DBL, rgb, TYPE_RGB_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    ASSERT_NE(toRgb, nullptr);
+    for (size_t k = 0; k <= 100; ++k)
+    {
+        const cmsCIELab in = {100.0 - double(k), 0.0, 0.0};
+        double out[3];
+        cmsDoTransform(toRgb, &in, out, 1);
+        for (size_t c = 0; c < 3; ++c)
+        {
+            ASSERT_EQ(curves[c].size(), 101u);
+            EXPECT_NEAR(curves[c][k].second, 100.0 * out[c], 0.3)
                 << "channel " << c << " step " << k;
         }
     }
