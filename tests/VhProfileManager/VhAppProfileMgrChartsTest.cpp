@@ -14,6 +14,7 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -97,6 +98,28 @@ std::vector<std::string> ChartPathCommands(const std::string& script)
             curves.back() += line[0];
     }
     return curves;
+}
+
+// LittleCMS's RGB values (0..1) of the 101 grays from Lab black to white, or white to black.
+std::vector<std::array<double, 3>> ChartLittleCMSGrays(const fs::path& profile, bool whiteFirst)
+{
+    std::vector<std::array<double, 3>> grays;
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHPROFILE rgb = cmsOpenProfileFromFile(profile.c_str(), "r");
+    cmsHTRANSFORM toRgb = rgb ? cmsCreateTransform(lab, TYPE_Lab_DBL, rgb, TYPE_RGB_DBL,
+                                                   INTENT_RELATIVE_COLORIMETRIC, 0)
+                              : nullptr;
+    for (int k = 0; toRgb && k <= 100; ++k)
+    {
+        const cmsCIELab in = {whiteFirst ? 100.0 - k : double(k), 0.0, 0.0};
+        std::array<double, 3> out{};
+        cmsDoTransform(toRgb, &in, out.data(), 1);
+        grays.push_back(out);
+    }
+    if (toRgb) cmsDeleteTransform(toRgb);
+    if (rgb) cmsCloseProfile(rgb);
+    cmsCloseProfile(lab);
+    return grays;
 }
 
 std::string ChartRepeat(const std::string& text, int times)
@@ -1052,27 +1075,15 @@ TEST(VhAppProfileMgrCharts, GrayRampOfADisplayBesideLittleCMS)
     const auto curves = ChartPolylines(script);
     ASSERT_EQ(curves.size(), 3u);
 
-    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-    cmsHPROFILE rgb = cmsOpenProfileFromFile(display.c_str(), "r");
-    ASSERT_NE(rgb, nullptr);
-    cmsHTRANSFORM toRgb =
-        cmsCreateTransform(lab, TYPE_Lab_DBL, rgb, TYPE_RGB_DBL, INTENT_PERCEPTUAL, 0);
-    ASSERT_NE(toRgb, nullptr);
-    for (size_t k = 0; k <= 100; ++k)
+    const auto grays = ChartLittleCMSGrays(display, false);
+    ASSERT_EQ(grays.size(), 101u);
+    for (size_t c = 0; c < 3; ++c)
     {
-        const cmsCIELab in = {double(k), 0.0, 0.0};
-        double out[3];
-        cmsDoTransform(toRgb, &in, out, 1);
-        for (size_t c = 0; c < 3; ++c)
-        {
-            ASSERT_EQ(curves[c].size(), 101u);
-            EXPECT_NEAR(curves[c][k].second, 100.0 * out[c], 0.15)
+        ASSERT_EQ(curves[c].size(), 101u);
+        for (size_t k = 0; k <= 100; ++k)
+            EXPECT_NEAR(curves[c][k].second, 100.0 * grays[k][c], 0.15)
                 << "channel " << c << " step " << k;
-        }
     }
-    cmsDeleteTransform(toRgb);
-    cmsCloseProfile(rgb);
-    cmsCloseProfile(lab);
 }
 
 // An RGB printer's gray balance has a single inverse: white to black in Lab comes back as equal
@@ -1090,25 +1101,13 @@ TEST(VhAppProfileMgrCharts, GrayBalanceOfAnRgbPrinterBesideLittleCMS)
     VhObjectPtr<VhAppProfileMgrWindow> model = ChartOpen(printer);
     const auto curves = ChartPolylines(ChartScriptOf(*model, ui, 113));
     ASSERT_EQ(curves.size(), 3u);
-    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-    cmsHPROFILE rgb = cmsOpenProfileFromFile(printer.c_str(), "r");
-    ASSERT_NE(rgb, nullptr);
-    cmsHTRANSFORM toRgb =
-        cmsCreateTransform(lab, TYPE_Lab_DBL, rgb, TYPE_RGB_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
-    ASSERT_NE(toRgb, nullptr);
-    for (size_t k = 0; k <= 100; ++k)
+    const auto grays = ChartLittleCMSGrays(printer, true);
+    ASSERT_EQ(grays.size(), 101u);
+    for (size_t c = 0; c < 3; ++c)
     {
-        const cmsCIELab in = {100.0 - double(k), 0.0, 0.0};
-        double out[3];
-        cmsDoTransform(toRgb, &in, out, 1);
-        for (size_t c = 0; c < 3; ++c)
-        {
-            ASSERT_EQ(curves[c].size(), 101u);
-            EXPECT_NEAR(curves[c][k].second, 100.0 * out[c], 0.3)
+        ASSERT_EQ(curves[c].size(), 101u);
+        for (size_t k = 0; k <= 100; ++k)
+            EXPECT_NEAR(curves[c][k].second, 100.0 * grays[k][c], 0.3)
                 << "channel " << c << " step " << k;
-        }
     }
-    cmsDeleteTransform(toRgb);
-    cmsCloseProfile(rgb);
-    cmsCloseProfile(lab);
 }
