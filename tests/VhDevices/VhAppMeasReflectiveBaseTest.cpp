@@ -490,6 +490,56 @@ TEST_F(VhAppMeasReflectiveBaseTest, SetChartRestoresStoredPatches)
     }
 }
 
+TEST_F(VhAppMeasReflectiveBaseTest, DuplicatePatchesTakeTheFirstMeasuredTwinsReading)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<int32_t> cyan;   // the device values: cyan only, equal cyan = twins
+        std::vector<bool> stored;    // measured before the fill
+        std::vector<int32_t> source; // whose reading each patch holds after it; -1 none
+        bool complete;
+    };
+    const Row rows[] = {
+        {"first twin wins, a later twin counts, unmeasured twins stay empty",
+         {10, 20, 10, 10, 30, 30, 40, 40},
+         {true, false, false, true, false, true, false, false},
+         {0, -1, 0, 3, 5, 5, -1, -1},
+         false},
+        {"the fill measures the last patch", {10, 10}, {true, false}, {0, 0}, true},
+        {"the first patch takes a later twin's", {10, 10}, {false, true}, {1, 1}, true},
+        {"nothing measured, nothing filled", {10, 10}, {false, false}, {-1, -1}, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const int32_t count = int32_t(row.cyan.size());
+        VhMatrix device(4, count, VhColorTypeCMYK);
+        VhMatrix measured(3, count, VhColorTypeLab);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            device.SetColumn(
+                i, VhVector(4, VhColorTypeCMYK, double(row.cyan[size_t(i)]), 0.0, 0.0, 0.0));
+            measured.SetColumn(i, row.stored[size_t(i)]
+                                      ? VhVector(3, VhColorTypeLab, 40.0 + i, 5.0, -5.0)
+                                      : VhVector(3, VhColorTypeLab, -1.0, 0.0, 0.0));
+        }
+        MeasTestWindow* window = new MeasTestWindow();
+        window->SetChart(VhColorChart(device, measured, nullptr), count);
+        window->FillDuplicateMeasurements();
+        const VhMatrix back = window->GetMeasurements();
+        ASSERT_EQ(back.GetCols(), count);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const int32_t source = row.source[size_t(i)];
+            EXPECT_EQ(window->IsPatchMeasured(i), source >= 0) << i;
+            EXPECT_DOUBLE_EQ(back.Get(0, i), source >= 0 ? 40.0 + source : -1.0) << i;
+        }
+        EXPECT_EQ(window->IsComplete(), row.complete);
+        window->Release();
+    }
+}
+
 TEST_F(VhAppMeasReflectiveBaseTest, PreviewIsALightDesaturatedLab)
 {
     MeasTestWindow* window = new MeasTestWindow();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -12,8 +14,9 @@ namespace
 {
 
 // A plain LZW encoder, written from the format's description, whose code widths follow the
-// decoder's rule for the given EarlyChange.
-std::string LzwEncode(const std::string& input, int early, bool clearFirst, bool endCode)
+// decoder's rule for the given EarlyChange; the codes it wrote go to `emitted` when given.
+std::string LzwEncode(const std::string& input, int early, bool clearFirst, bool endCode,
+                      std::vector<int>* emitted = nullptr)
 {
     std::vector<bool> bits;
     int width = 9;
@@ -27,6 +30,7 @@ std::string LzwEncode(const std::string& input, int early, bool clearFirst, bool
     };
     const auto emit = [&](int code) {
         put(code);
+        if (emitted) emitted->push_back(code);
         if (first)
         {
             first = false;
@@ -199,9 +203,44 @@ TEST(PDFLZWFilterTest, EncoderCasesDecodeToTheirInput)
     }
 }
 
+// The table's last entry, 4095, is made and used: random text of four letters repeats its
+// strings often enough that this one's comes back after the table is full.
+TEST(PDFLZWFilterTest, TheLastTableEntryIsUsed)
+{
+    std::string input;
+    for (uint32_t i = 0, seed = 17; i < 24000; ++i)
+    {
+        seed = seed * 1103515245u + 12345u;
+        input += char('a' + (seed >> 16) % 4);
+    }
+    for (const int early : {1, 0})
+    {
+        SCOPED_TRACE(early);
+        std::vector<int> emitted;
+        const std::string encoded = LzwEncode(input, early, true, true, &emitted);
+        ASSERT_NE(std::find(emitted.begin(), emitted.end(), 4095), emitted.end());
+        EXPECT_TRUE(LzwDecode(encoded, early) == input);
+    }
+}
+
 TEST(PDFLZWFilterTest, HostileCodesAndEmptyInput)
 {
     EXPECT_EQ(LzwDecode("", 1), "");
+    // Whatever follows the end-of-data code is not data.
+    EXPECT_EQ(LzwDecode(LzwEncode("abc", 1, true, true) + LzwEncode("xyz", 1, true, true), 1),
+              "abc");
+    // A decoder that lost its inner stream cannot refill.
+    {
+        const VhObjectPtr<VhFilter> decoder(new LZWDecode(), true);
+        decoder->Attach(PDFBufferOf(LzwEncode(Noise(3000, 6), 1, true, true)), true);
+        char first[16] = {};
+        uint32_t got = 0;
+        decoder->Read(first, sizeof(first), &got);
+        ASSERT_EQ(got, sizeof(first));
+        decoder->Detach();
+        std::string rest(2000, '\0');
+        EXPECT_EQ(VhErrorCodeOf([&] { decoder->Read(rest.data(), 2000, &got); }), VhArgErr);
+    }
     // 258 right after a clear names an empty table slot; expanding it later must stay bounded.
     std::string bits;
     for (int i = 0; i < 600; ++i)
@@ -300,23 +339,56 @@ TEST(PDFLZWFilterTest, PredictorCases)
     const std::string plainAll = rowA + rowB + rowA + rowB + rowA + rowB;
     const std::string pngTwoBytes = PngFilter(rowA.substr(0, 8), zero, 4, 2) +
                                     PngFilter(rowB.substr(0, 8), rowA.substr(0, 8), 3, 2);
+    // Paeth ties of a one-byte pixel: the second byte has left 80, up 110 and upper left 100, so
+    // |p - left| = |p - upper left| < |p - up| and left wins; the third has left 125, up 80 and
+    // upper left 110, so |p - up| = |p - upper left| < |p - left| and up wins.
+    const std::string tieAbove("\x64\x6E\x50", 3);
+    const std::string tieRow("\x50\x7D\x07", 3);
+    // And a first pixel over a byte of 1: p = up, so up wins over left.
+    const std::string lowAbove("\x01\x02\x03", 3);
+    const std::string lowRow("\x09\x08\x07", 3);
+    const std::string pngPaethTies =
+        PngFilter(tieAbove, std::string(3, '\0'), 0, 1) + PngFilter(tieRow, tieAbove, 4, 1) +
+        PngFilter(lowAbove, tieRow, 0, 1) + PngFilter(lowRow, lowAbove, 4, 1);
+    // Average in the first pixel, over odd bytes: (0 + up) / 2 rounds down.
+    const std::string pngAverageOdd = PngFilter(rowB, zero, 0, 3) + PngFilter(rowA, rowB, 3, 3);
+    // Eight bytes a pixel (four 16-bit colours) and one (a 1-bit pixel still steps a byte).
+    const std::string wide("\x01\x02\x03\x04\x05\x06\x07\x08\x11\x12\x13\x14\x15\x16\x17\x18", 16);
+    const std::string pngWidePixels = PngFilter(wide, std::string(16, '\0'), 1, 8);
+    const std::string pngBitPixels = PngFilter(rowA.substr(0, 2), zero, 1, 1);
     const Case cases[] = {
-        {"PNG tags 0 to 4 from row to row, first row over zeros", 12, 3, 3, 8, pngAllTags, plainAll},
+        {"PNG tags 0 to 4 from row to row, first row over zeros", 12, 3, 3, 8, pngAllTags,
+         plainAll},
         {"Predictor 15 reads the tags the same", 15, 3, 3, 8, pngAllTags, plainAll},
-        {"PNG with two bytes a pixel", 10, 1, 4, 16, pngTwoBytes, rowA.substr(0, 8) + rowB.substr(0, 8)},
-        {"PNG short last row", 12, 3, 3, 8, PngFilter(rowA, zero, 1, 3) + PngFilter(rowB, rowA, 2, 3).substr(0, 5),
+        {"PNG with two bytes a pixel", 10, 1, 4, 16, pngTwoBytes,
+         rowA.substr(0, 8) + rowB.substr(0, 8)},
+        {"PNG short last row", 12, 3, 3, 8,
+         PngFilter(rowA, zero, 1, 3) + PngFilter(rowB, rowA, 2, 3).substr(0, 5),
          rowA + rowB.substr(0, 4)},
         {"TIFF 8 bits", 2, 3, 3, 8, std::string("\x01\x02\x03\x01\x01\x01\xFF\x00\x10", 9),
          std::string("\x01\x02\x03\x02\x03\x04\x01\x03\x14", 9)},
         {"TIFF 16 bits wraps big-endian", 2, 1, 3, 16, std::string("\xFF\xFE\x00\x03\x01\x00", 6),
          std::string("\xFF\xFE\x00\x01\x01\x01", 6)},
-        {"TIFF 1 bit works modulo 2", 2, 1, 10, 1, std::string("\xC0\x40", 2), std::string("\x80\x40", 2)},
+        {"TIFF 1 bit works modulo 2", 2, 1, 10, 1, std::string("\xC0\x40", 2),
+         std::string("\x80\x40", 2)},
         {"TIFF 4 bits", 2, 2, 3, 4, std::string("\x12\x11\xF0", 3), std::string("\x12\x23\x13", 3)},
+        {"PNG Paeth ties", 12, 1, 3, 8, pngPaethTies, tieAbove + tieRow + lowAbove + lowRow},
+        {"PNG Average of the first pixel over odd bytes", 12, 3, 3, 8, pngAverageOdd, rowB + rowA},
+        {"PNG with eight bytes a pixel", 12, 4, 2, 16, pngWidePixels, wide},
+        {"PNG with 1-bit pixels", 12, 1, 16, 1, pngBitPixels, rowA.substr(0, 2)},
+        {"TIFF 2 bits", 2, 1, 4, 2, std::string("\x55\xC0", 2), std::string("\x6C\xFF", 2)},
+        {"TIFF 1 bit, rows of nine pixels in two bytes", 2, 1, 9, 1,
+         std::string("\xC0\x80\x40\x00", 4), std::string("\x80\x80\x7F\x80", 4)},
         {"Predictor 1 passes", 1, 3, 1, 8, "abcdefg", "abcdefg"},
+        {"Predictor 9 passes", 9, 1, 3, 8, "abcdefg", "abcdefg"},
         {"Predictor 5 passes", 5, 1, 1, 8, "abcdefg", "abcdefg"},
         {"junk parameters pass with Predictor 1", 1, -5, 2000000000, 77, "abcdefg", "abcdefg"},
+        {"junk parameters pass with Predictor 9", 9, -5, 2000000000, 77, "abcdefg", "abcdefg"},
         {"empty input", 12, 1, 4, 8, "", ""},
-        {"a huge announced row holding three bytes", 12, 1, 2000000000, 1, "\x02" "abc", "abc"},
+        {"a huge announced row holding three bytes", 12, 1, 2000000000, 1,
+         "\x02"
+         "abc",
+         "abc"},
     };
     for (const Case& row : cases)
     {
@@ -325,24 +397,111 @@ TEST(PDFLZWFilterTest, PredictorCases)
     }
 }
 
-TEST(PDFLZWFilterTest, BadPredictorParametersAndTags)
+namespace
 {
-    struct Case
+struct PredictorParameters
+{
+    const char* name;
+    int predictor;
+    int colors;
+    int columns;
+    int bpc;
+};
+
+// Hands its bytes over at most two at a time, as a decoder below may.
+class PredictorTrickle : public VhBuffer
+{
+public:
+    void Read(void* buffer, uint32_t count, uint32_t* countRead) override
+    {
+        VhBuffer::Read(buffer, count < 2 ? count : 2, countRead);
+    }
+};
+} // namespace
+
+// The limits themselves are allowed: 32 colours, one column, a row of exactly 2^28 bytes.
+TEST(PDFLZWFilterTest, PredictorParametersAtTheirLimits)
+{
+    const PredictorParameters cases[] = {
+        {"32 colours", 2, 32, 1, 8},
+        {"one column", 12, 1, 1, 8},
+        {"a row of 2^28 bytes", 12, 32, 4194304, 16},
+    };
+    for (const PredictorParameters& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(VhErrorCodeOf(
+                      [&] { PredictorDecode(row.predictor, row.colors, row.columns, row.bpc); }),
+                  0);
+    }
+    EXPECT_EQ(VhErrorCodeOf([] { PredictorDecode(12, 32, 4194305, 16); }), VhArgErr);
+    // 32 colours of one byte: the second pixel adds the first, byte by byte.
+    std::string pixels(64, '\x01');
+    std::string sums(32, '\x01');
+    sums += std::string(32, '\x02');
+    EXPECT_EQ(Predict(pixels, 2, 32, 2, 8), sums);
+}
+
+TEST(PDFLZWFilterTest, PredictorRowsArriveInPieces)
+{
+    const std::string rowA("\x10\x20\x30\x40\x50\x60\xF0\xF8\xFF", 9);
+    const std::string rowB("\x11\x22\x33\xFF\x00\x80\x07\x70\x01", 9);
+    const std::string encoded =
+        PngFilter(rowA, std::string(9, '\0'), 1, 3) + PngFilter(rowB, rowA, 2, 3);
+    auto* trickle = new PredictorTrickle();
+    trickle->Write(encoded.data(), uint32_t(encoded.size()), nullptr);
+    trickle->Seek(0, VhSeekStart);
+    const VhObjectPtr<VhFilter> decoder(new PredictorDecode(12, 3, 3, 8), true);
+    decoder->Attach(trickle, true);
+    EXPECT_EQ(PDFReadAll(*decoder), rowA + rowB);
+}
+
+// Both decoders refuse to read into no buffer, read nothing into none without complaint, and
+// may be asked without a place for the count.
+TEST(PDFLZWFilterTest, DecodersTakeNoNullBufferButANullCount)
+{
+    const std::string lzw = LzwEncode("abcabc", 1, true, true);
+    const std::string png = PngFilter("abcd", std::string(4, '\0'), 0, 1);
+    struct Row
     {
         const char* name;
-        int predictor;
-        int colors;
-        int columns;
-        int bpc;
+        std::function<VhFilter*()> make;
+        const std::string& data;
     };
-    const Case cases[] = {
-        {"no colours", 12, 0, 4, 8},           {"33 colours", 2, 33, 4, 8},
-        {"depth 3", 10, 1, 4, 3},              {"depth 32", 2, 1, 4, 32},
-        {"no columns", 12, 1, 0, 8},           {"negative columns", 2, 1, -7, 8},
+    const Row rows[] = {
+        {"LZW", [] { return new LZWDecode(); }, lzw},
+        {"predictor", [] { return new PredictorDecode(12, 1, 4, 8); }, png},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const VhObjectPtr<VhFilter> decoder(row.make(), true);
+        decoder->Attach(PDFBufferOf(row.data), true);
+        uint32_t got = 7;
+        decoder->Read(nullptr, 0, &got);
+        EXPECT_EQ(got, 0u);
+        got = 7;
+        EXPECT_EQ(VhErrorCodeOf([&] { decoder->Read(nullptr, 1, &got); }), VhArgErr);
+        EXPECT_EQ(got, 0u);
+        char first[2] = {};
+        decoder->Read(first, 2, nullptr);
+        EXPECT_EQ(std::string(first, 2), "ab");
+    }
+}
+
+TEST(PDFLZWFilterTest, BadPredictorParametersAndTags)
+{
+    const PredictorParameters cases[] = {
+        {"no colours", 12, 0, 4, 8},
+        {"33 colours", 2, 33, 4, 8},
+        {"depth 3", 10, 1, 4, 3},
+        {"depth 32", 2, 1, 4, 32},
+        {"no columns", 12, 1, 0, 8},
+        {"negative columns", 2, 1, -7, 8},
         {"row above 2^28 bytes", 12, 32, 100000000, 16},
         {"row that overflows 32 bits", 2, 32, 2147483647, 16},
     };
-    for (const Case& row : cases)
+    for (const PredictorParameters& row : cases)
     {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(VhErrorCodeOf([&] { PredictorDecode(row.predictor, row.colors, row.columns, row.bpc); }),

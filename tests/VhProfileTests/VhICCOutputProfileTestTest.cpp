@@ -22,6 +22,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -442,42 +443,169 @@ TEST(VhICCOutputProfileTest, CurvePassesThroughItsPointsWithinTheirRange)
     recorder->ClearText();
     report.DrawCurve(xs, ys, 0);
     EXPECT_EQ(recorder->GetCallCount(), 5);
+    // One sample is the first point alone; two are the first and the last.
+    struct SampleRow
+    {
+        int32_t samples;
+        std::vector<std::pair<double, double>> points;
+    };
+    const SampleRow sampleRows[] = {{1, {{0.0, 0.0}}}, {2, {{0.0, 0.0}, {100.0, 100.0}}}};
+    for (const SampleRow& row : sampleRows)
+    {
+        SCOPED_TRACE(row.samples);
+        recorder->ClearText();
+        report.DrawCurve(xs, ys, row.samples);
+        EXPECT_EQ(CurvePoints(ReportCalls(*recorder)), row.points);
+    }
     EXPECT_EQ(VhErrorCodeOf([&] { report.DrawCurve(xs, VhVector(4), 11); }), VhIndexError);
     EXPECT_EQ(VhErrorCodeOf([&] { report.DrawCurve(VhVector(), VhVector(), 11); }), VhDimMismatch);
 }
 
+// The numbers of a "Color" option's text.
+std::vector<double> StripColorValues(const std::string& text)
+{
+    std::vector<double> values;
+    std::istringstream in(text);
+    for (double value = 0.0; in >> value;)
+        values.push_back(value);
+    return values;
+}
+
+struct GradientStripRow
+{
+    const char* name;
+    VhColorType out;
+    // What the transform makes of the ramp's lightness L (100 at slice 0, down by one a slice).
+    std::function<VhVector(double)> transform;
+    // The colour painted at slice i is first + i * perSlice, worked out by hand.
+    std::vector<double> first;
+    std::vector<double> perSlice;
+    double tolerance;
+    // The writer's colour space for the slices: with a writer other than PDF, the name of the
+    // transform's output type.
+    const char* space;
+    // The texts of the first and the last slice, where the row checks them.
+    const char* firstText;
+    const char* lastText;
+};
+
 TEST(VhICCOutputProfileTest, GradientStripPaintsNinetyNineOverlappingSlices)
 {
-    VhObjectPtr<VhDocWriterRecorder> recorder(new VhDocWriterRecorder, true);
-    VhICCOutputProfileTest report(recorder.Get(), VhDataBase());
-    VhObjectPtr<VhProfileTestTools::FunctionTrafo> trafo(
-        new VhProfileTestTools::FunctionTrafo(VhColorTypeLab, VhColorTypeLab,
-                                              [](const VhVector& in) { return in; }),
-        true);
     const VhVector white(3, VhColorTypeLab, 100.0, 0.0, 0.0);
     const VhVector black(3, VhColorTypeLab, 0.0, 0.0, 0.0);
-    report.DrawGradientStrip(200, 8, trafo.Get(), white, black);
-    const std::vector<ReportCall> calls = ReportCalls(*recorder);
-    std::vector<ReportCall> rects;
-    std::vector<std::string> colors;
-    for (const ReportCall& call : calls)
+    const VhColorType fiveInks = VhColorTypeNCLR(5);
+    const auto lab = [](double l) { return VhVector(3, VhColorTypeLab, l, 0.0, 0.0); };
+    // Ink channels run from 0 to 100; the strip paints n-colour inks as fractions.
+    const auto inks = [fiveInks](double l)
     {
-        if (call[0] == "FillRect") rects.push_back(call);
-        if (call[0] == "Option" && call[1] == "Color") colors.push_back(call[2]);
-    }
-    ASSERT_EQ(rects.size(), 99u);
-    ASSERT_EQ(colors.size(), 99u);
-    for (size_t i = 0; i < rects.size(); ++i)
+        const double values[] = {l, 100.0 - l, 50.0, 0.0, 100.0};
+        return VhVector(5, fiveInks, values);
+    };
+    const auto ink = [](double l)
     {
-        SCOPED_TRACE(i);
-        EXPECT_DOUBLE_EQ(std::stod(rects[i][1]), 2.0 * double(i));
-        EXPECT_DOUBLE_EQ(std::stod(rects[i][3]), 3.0);
-        EXPECT_DOUBLE_EQ(std::stod(rects[i][4]), 8.0);
+        const double value = 100.0 - l;
+        return VhVector(1, VhColorTypeNCLR(1), &value);
+    };
+    const auto cmyk = [](double l) { return VhVector(4, VhColorTypeCMYK, 100.0 - l, l, 0.0, 0.0); };
+    const std::vector<GradientStripRow> rows = {
+        {"Lab is painted as it comes",
+         VhColorTypeLab,
+         lab,
+         {100.0, 0.0, 0.0},
+         {-1.0, 0.0, 0.0},
+         0.0,
+         "Lab",
+         "100.000000 0.000000 0.000000",
+         "2.000000 0.000000 0.000000"},
+        {"another CIE type is painted as Lab",
+         VhColorTypeXYZ,
+         [lab](double l) { return VhConvertColor(VhColorTypeXYZ, lab(l)); },
+         {100.0, 0.0, 0.0},
+         {-1.0, 0.0, 0.0},
+         1e-5,
+         "XYZ",
+         nullptr,
+         nullptr},
+        {"n-colour inks are painted normalised",
+         fiveInks,
+         inks,
+         {1.0, 0.0, 0.5, 0.0, 1.0},
+         {-0.01, 0.01, 0.0, 0.0, 0.0},
+         1e-6,
+         "5CLR",
+         nullptr,
+         nullptr},
+        {"a one-ink type too",
+         VhColorTypeNCLR(1),
+         ink,
+         {0.0},
+         {0.01},
+         1e-6,
+         "1CLR",
+         nullptr,
+         nullptr},
+        // Neither CIE nor n-colour: painted as it comes.
+        {"CMYK is painted in percent",
+         VhColorTypeCMYK,
+         cmyk,
+         {0.0, 100.0, 0.0, 0.0},
+         {1.0, -1.0, 0.0, 0.0},
+         1e-9,
+         "CMYK",
+         "0.000000 100.000000 0.000000 0.000000",
+         nullptr},
+    };
+    for (const GradientStripRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhObjectPtr<VhDocWriterRecorder> recorder(new VhDocWriterRecorder, true);
+        VhICCOutputProfileTest report(recorder.Get(), VhDataBase());
+        const auto transform = row.transform;
+        VhObjectPtr<VhProfileTestTools::FunctionTrafo> trafo(
+            new VhProfileTestTools::FunctionTrafo(VhColorTypeLab, row.out,
+                                                  [transform](const VhVector& in)
+                                                  { return transform(in[0]); }),
+            true);
+        report.DrawGradientStrip(200, 8, trafo.Get(), white, black);
+        const std::vector<ReportCall> calls = ReportCalls(*recorder);
+        std::vector<ReportCall> rects;
+        std::vector<std::string> colors;
+        std::vector<std::string> spaces;
+        for (const ReportCall& call : calls)
+        {
+            if (call[0] == "FillRect") rects.push_back(call);
+            if (call[0] == "Option" && call[1] == "Color") colors.push_back(call[2]);
+            if (call[0] == "Option" && call[1] == "ColorSpace" && rects.empty())
+                spaces.push_back(call[2]);
+        }
+        EXPECT_EQ(spaces, std::vector<std::string>{row.space});
+        ASSERT_EQ(rects.size(), 99u);
+        ASSERT_EQ(colors.size(), 99u);
+        for (size_t i = 0; i < rects.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_DOUBLE_EQ(std::stod(rects[i][1]), 2.0 * double(i));
+            EXPECT_DOUBLE_EQ(std::stod(rects[i][2]), 0.0);
+            EXPECT_DOUBLE_EQ(std::stod(rects[i][3]), 3.0);
+            EXPECT_DOUBLE_EQ(std::stod(rects[i][4]), 8.0);
+            const std::vector<double> painted = StripColorValues(colors[i]);
+            ASSERT_EQ(painted.size(), row.first.size()) << colors[i];
+            for (size_t c = 0; c < painted.size(); ++c)
+                EXPECT_NEAR(painted[c], row.first[c] + double(i) * row.perSlice[c],
+                            row.tolerance + 1e-6)
+                    << colors[i];
+        }
+        if (row.firstText)
+        {
+            EXPECT_EQ(colors.front(), row.firstText);
+        }
+        if (row.lastText)
+        {
+            EXPECT_EQ(colors.back(), row.lastText);
+        }
+        EXPECT_EQ(calls.front()[0], "SaveState");
+        EXPECT_EQ(calls.back()[0], "RestoreState");
     }
-    EXPECT_EQ(colors.front(), "100.000000 0.000000 0.000000");
-    EXPECT_EQ(colors.back(), "2.000000 0.000000 0.000000");
-    EXPECT_EQ(calls.front()[0], "SaveState");
-    EXPECT_EQ(calls.back()[0], "RestoreState");
 }
 
 TEST(VhICCOutputProfileTest, ChannelImagesOfEightBitPictures)

@@ -14,6 +14,8 @@
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace
@@ -347,4 +349,102 @@ TEST_F(VhwxPelto3SlidePanelTest, AMissingPictureFadesTheBubbleOutAndAHalfReadPos
     EXPECT_EQ(bubble->GetPosition2(), wxPoint(7, 8));
     panel->Show(false);
     EXPECT_FALSE(bubble->IsShown()) << "hiding the panel hides the bubble";
+}
+
+// Where two task buttons lie over each other, the one tested first gives the bubble its texts,
+// whichever of them was moved onto the other.
+TEST_F(VhwxPelto3SlidePanelTest, OverlappingButtonsShowTheTextsOfTheOneTestedFirst)
+{
+    struct OverlapRow
+    {
+        const char* name;
+        int moved;
+        int onto;
+        const char* shown;
+    };
+    const OverlapRow rows[] = {
+        {"batch onto the profile manager", 10528, 10526, "BatchBg"},
+        {"the profile manager onto batch", 10526, 10528, "BatchBg"},
+        {"device link onto printer", 10517, 10514, "PrinterProfilingBg"},
+        {"colour match onto ink saving", 10524, 10521, "DLInkSaveBg"},
+    };
+    const VhwxScopedLanguage language({{"BatchBgText1", "about batch"},
+                                       {"ProfileManagerBgText1", "about the profile manager"},
+                                       {"PrinterProfilingBgText1", "about printer profiles"},
+                                       {"DLProfilingBgText1", "about device links"},
+                                       {"DLInkSaveBgText1", "about ink saving"},
+                                       {"ColorMatchBgText1", "about colour matching"}});
+    const std::map<std::string, std::string> about = {
+        {"BatchBg", "about batch"},
+        {"PrinterProfilingBg", "about printer profiles"},
+        {"DLInkSaveBg", "about ink saving"}};
+    VhwxPelto3SlidePanel* panel = Open();
+    VhwxPelto3SliderInfoPanel* bubble = panel->GetInfoPanel();
+    ASSERT_NE(bubble, nullptr);
+    for (const OverlapRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        wxWindow* moved = panel->FindWindow(row.moved);
+        const wxWindow* onto = panel->FindWindow(row.onto);
+        ASSERT_NE(moved, nullptr);
+        ASSERT_NE(onto, nullptr);
+        const wxPoint home = moved->GetPosition();
+        moved->Move(moved->GetParent()->ScreenToClient(onto->GetScreenPosition()));
+        VhwxSettle();
+        ASSERT_EQ(moved->GetScreenPosition(), onto->GetScreenPosition());
+        MoveTo(row.onto);
+        EXPECT_TRUE(bubble->IsShown());
+        EXPECT_EQ(bubble->GetText1(), about.at(row.shown));
+        moved->Move(home);
+        VhwxSettle();
+    }
+}
+
+// A button holds the points of its rectangle, from its top left pixel to its bottom right one.
+TEST_F(VhwxPelto3SlidePanelTest, AButtonHoldsTheCornersOfItsRectangleAndNoPointBeyond)
+{
+    struct CornerRow
+    {
+        const char* name;
+        // The point: the button's top left pixel moved by (dx, dy), and by its width or height
+        // where asked.
+        int dx, dy;
+        bool plusWidth, plusHeight;
+        bool shown;
+    };
+    const CornerRow rows[] = {
+        {"top left", 0, 0, false, false, true},     {"bottom right", -1, -1, true, true, true},
+        {"left of it", -1, 0, false, false, false}, {"above it", 0, -1, false, false, false},
+        {"right of it", 0, 0, true, false, false},  {"below it", 0, 0, false, true, false},
+    };
+    VhwxPelto3SlidePanel* panel = Open();
+    VhwxPelto3SliderInfoPanel* bubble = panel->GetInfoPanel();
+    ASSERT_NE(bubble, nullptr);
+    const wxWindow* button = panel->FindWindow(10514);
+    ASSERT_NE(button, nullptr);
+    const wxRect area(button->GetScreenPosition(), button->GetSize());
+    for (const CornerRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        MoveToPoint(wxPoint(2, 2));
+        ASSERT_FALSE(panel->ButtonContainsPoint(10514, panel->ClientToScreen(wxPoint(2, 2))));
+        const wxPoint screen(area.x + row.dx + (row.plusWidth ? area.width : 0),
+                             area.y + row.dy + (row.plusHeight ? area.height : 0));
+        EXPECT_EQ(panel->ButtonContainsPoint(10514, screen), row.shown);
+        MoveToPoint(panel->ScreenToClient(screen));
+        EXPECT_EQ(bubble->IsShown(), row.shown);
+    }
+}
+
+// Only a panel that is fully open shows the bubble: not while it slides out or in.
+TEST_F(VhwxPelto3SlidePanelTest, APanelOnTheMoveShowsNoBubble)
+{
+    VhwxPelto3SlidePanel* panel = Open();
+    VhwxPelto3SliderInfoPanel* bubble = panel->GetInfoPanel();
+    ASSERT_NE(bubble, nullptr);
+    panel->Slide(false);
+    ASSERT_EQ(panel->GetState(), VhwxSliderPanel::kClosing);
+    MoveTo(10514);
+    EXPECT_FALSE(bubble->IsShown());
+    EXPECT_TRUE(m_Alphas.empty());
 }
