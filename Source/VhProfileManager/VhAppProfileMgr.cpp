@@ -315,13 +315,13 @@ int32_t VhAppProfileMgrWindow::HandleMessage(const VhCommMessage& message)
             OpenByPath(text);
             break;
         }
-    {
-        const int32_t row = namedRow();
-        if (row == -3) break;
-        SelectProfile(row, row != m_SelectedIndex, value2);
-        UpdateWindow();
-        break;
-    }
+        {
+            const int32_t row = namedRow();
+            if (row == -3) break;
+            SelectProfile(row, row != m_SelectedIndex, value2);
+            UpdateWindow();
+            break;
+        }
     case VhProfileMgrDelete:
         DeleteProfiles(text);
         rebuild();
@@ -353,10 +353,13 @@ int32_t VhAppProfileMgrWindow::HandleMessage(const VhCommMessage& message)
         rebuild();
         break;
     case VhProfileMgrAutoFilter:
-        if (namedRow() == -3) break;
-        AutoFilter(namedRow());
+    {
+        const int32_t row = namedRow();
+        if (row == -3) break;
+        AutoFilter(row);
         rebuild();
         break;
+    }
     case kProfileMgrResetFilter:
         m_Filter.Reset();
         rebuild();
@@ -393,7 +396,7 @@ int32_t VhAppProfileMgrWindow::HandleMessage(const VhCommMessage& message)
     case VhProfileMgrReferenceProfile:
         if (value1 >= 0)
         {
-            if (namedRow() != -3) ChooseReference(namedRow(), VhString());
+            if (const int32_t row = namedRow(); row != -3) ChooseReference(row, VhString());
             break;
         }
         ChooseReference(value1, text);

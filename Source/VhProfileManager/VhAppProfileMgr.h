@@ -65,9 +65,8 @@ public:
     // application, 2 shows it in the file manager.
     void SelectProfile(int32_t row, bool askToSave, int32_t action);
     void AutoFilter(int32_t row);
-    // Decimal row numbers at blanks, tabs and line ends; a token without digits is 0.
-    static std::vector<int32_t> ParseIndexList(const VhString& text);
-    // A row list whose lines may each be a row and the path of its file after a tab, so that a
+    // A row list: decimal row numbers at blanks and line ends (a token without digits is row 0,
+    // marked as no number), or lines of a row and the path of its file after a tab, so that a
     // command acts on the file the user clicked even when the rows were rebuilt since.
     static std::vector<VhProfileRowRef> ParseRowRefs(const VhString& text);
     // The row that shows the named file now: the named row while it still does, else the one

@@ -376,16 +376,6 @@ void VhAppProfileMgrWindow::AutoFilter(int32_t row)
     }
 }
 
-std::vector<int32_t> VhAppProfileMgrWindow::ParseIndexList(const VhString& text)
-{
-    std::vector<int32_t> rows;
-    int32_t position = 0;
-    for (VhString token = text.NextToken(position); !token.IsEmpty();
-         token = text.NextToken(position))
-        rows.push_back(token.ToLong());
-    return rows;
-}
-
 std::vector<VhProfileRowRef> VhAppProfileMgrWindow::ParseRowRefs(const VhString& text)
 {
     std::vector<VhProfileRowRef> refs;

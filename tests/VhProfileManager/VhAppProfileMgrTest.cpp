@@ -494,17 +494,37 @@ TEST(VhAppProfileMgr, TheAutoFilterReachesTheEndsOfItsChoices)
     }
 }
 
-TEST(VhAppProfileMgr, ParseIndexListReadsDecimalTokens)
+TEST(VhAppProfileMgr, RowListsReadDecimalTokensAndRowsWithTheirFiles)
 {
+    struct Ref
+    {
+        int32_t row;
+        bool number;
+        const char* path;
+    };
     const struct
     {
         const char* text;
-        std::vector<int32_t> rows;
-    } rows[] = {{"1 x 4", {1, 0, 4}}, {"", {}}, {"2\t5\n3\r", {2, 5, 3}}, {"  7  ", {7}}};
+        std::vector<Ref> refs;
+    } rows[] = {
+        {"1 x 4", {{1, true, ""}, {0, false, ""}, {4, true, ""}}},
+        {"", {}},
+        {"2 5\n3\r", {{2, true, ""}, {5, true, ""}, {3, true, ""}}},
+        {"  7  ", {{7, true, ""}}},
+        {"\n4\t/a/b c.icc\n0\t/d.icc", {{4, true, "/a/b c.icc"}, {0, true, "/d.icc"}}},
+        {" 6\n2\t/e.icc", {{6, true, ""}, {2, true, "/e.icc"}}},
+    };
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.text);
-        EXPECT_EQ(VhAppProfileMgrWindow::ParseIndexList(row.text), row.rows);
+        const std::vector<VhProfileRowRef> refs = VhAppProfileMgrWindow::ParseRowRefs(row.text);
+        ASSERT_EQ(refs.size(), row.refs.size());
+        for (size_t i = 0; i < refs.size(); ++i)
+        {
+            EXPECT_EQ(refs[i].row, row.refs[i].row);
+            EXPECT_EQ(refs[i].number, row.refs[i].number);
+            EXPECT_STREQ(refs[i].path.CStr(), row.refs[i].path);
+        }
     }
 }
 
