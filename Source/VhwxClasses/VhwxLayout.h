@@ -44,11 +44,11 @@ using VhLayoutBuilder = wxSizer* (*)(wxWindow* parent, bool callFit, bool setSiz
 // added at the end with its text, not selected and without image.
 wxPanel* VhLayoutAddPage(wxBookCtrlBase* book, const wxString& text, VhLayoutBuilder builder);
 // The same on a page that scrolls where its book is given less room than its content.
+wxPanel* VhLayoutAddScrolledPage(wxBookCtrlBase* book, const wxString& text,
+                                 VhLayoutBuilder builder);
 // A page that keeps its content's width and scrolls up and down when the book is lower than
 // the content, so that a tall tab never asks the book for its whole height.
 wxPanel* VhLayoutAddTallPage(wxBookCtrlBase* book, const wxString& text, VhLayoutBuilder builder);
-wxPanel* VhLayoutAddScrolledPage(wxBookCtrlBase* book, const wxString& text,
-                                 VhLayoutBuilder builder);
 
 // Lays a sizer out again where it stands now. Inside a window that scrolls, a sizer keeps the
 // place the window's last layout gave it, which the scrolling since has left; the window's own

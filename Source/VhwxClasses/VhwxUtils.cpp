@@ -11,12 +11,12 @@
 #include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/dirdlg.h>
-#include <wx/utils.h>
 #include <wx/fontenum.h>
 #include <wx/gbsizer.h>
 #include <wx/graphics.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/utils.h>
 
 #include <clocale>
 #include <cstdio>

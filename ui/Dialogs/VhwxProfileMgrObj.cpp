@@ -253,9 +253,8 @@ void VhwxProfileMgrObj::AddProfileRow(const VhString& text)
     text.Split(fields, '\t');
     const long row = m_List->GetItemCount();
     m_RowPaths.resize(size_t(row));
-    m_RowPaths.push_back(fields.GetCount() > kProfileListColumnCount
-                             ? fields[kProfileListColumnCount]
-                             : VhString());
+    m_RowPaths.push_back(
+        fields.GetCount() > kProfileListColumnCount ? fields[kProfileListColumnCount] : VhString());
     m_List->InsertItem(row, VhToWxString(fields.GetCount() > 0 ? fields[0] : VhString()));
     m_List->SetItemData(row, row);
     const int32_t columns = std::min<int32_t>(fields.GetCount(), m_List->GetColumnCount());
@@ -306,14 +305,18 @@ VhString VhwxProfileMgrObj::GetSelectedRows(int* count) const
     return rows;
 }
 
+VhwxProfileMgrObj::RowRef VhwxProfileMgrObj::RowRefOf(long row) const
+{
+    const bool known = row >= 0 && size_t(row) < m_RowPaths.size();
+    return RowRef{row, known ? m_RowPaths[size_t(row)] : VhString()};
+}
+
 std::vector<VhwxProfileMgrObj::RowRef> VhwxProfileMgrObj::SelectedRowRefs() const
 {
     std::vector<RowRef> rows;
     if (!m_List) return rows;
     for (long row = 0; row < m_List->GetItemCount(); ++row)
-        if (m_List->GetItemState(row, wxLIST_STATE_SELECTED))
-            rows.push_back(
-                RowRef{row, size_t(row) < m_RowPaths.size() ? m_RowPaths[size_t(row)] : VhString()});
+        if (m_List->GetItemState(row, wxLIST_STATE_SELECTED)) rows.push_back(RowRefOf(row));
     return rows;
 }
 
@@ -329,8 +332,7 @@ std::vector<VhwxProfileMgrObj::RowRef> VhwxProfileMgrObj::CommandRows() const
             if (clicked.row >= 0 && clicked.row < count) rows.push_back(clicked);
             continue;
         }
-        const auto shows = [&](long row)
-        { return row >= 0 && size_t(row) < m_RowPaths.size() && m_RowPaths[size_t(row)] == clicked.path; };
+        const auto shows = [&](long row) { return RowRefOf(row).path == clicked.path; };
         long now = shows(clicked.row) ? clicked.row : -1;
         for (long row = 0; now < 0 && row < count; ++row)
             if (shows(row)) now = row;
@@ -405,9 +407,7 @@ void VhwxProfileMgrObj::OnListEvent(wxListEvent& event)
         m_MenuRows = SelectedRowRefs();
         const long clicked = event.GetIndex();
         if (m_MenuRows.empty() && m_List && clicked >= 0 && clicked < m_List->GetItemCount())
-            m_MenuRows.push_back(RowRef{
-                clicked, size_t(clicked) < m_RowPaths.size() ? m_RowPaths[size_t(clicked)]
-                                                             : VhString()});
+            m_MenuRows.push_back(RowRefOf(clicked));
     }
 }
 

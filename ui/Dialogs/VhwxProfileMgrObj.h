@@ -108,6 +108,8 @@ private:
 
     // The list side.
     void AddProfileRow(const VhString& text);
+    // The row with the path of the file it shows; no path for a row the model named none for.
+    RowRef RowRefOf(long row) const;
     std::vector<RowRef> SelectedRowRefs() const;
     // The rows of a command: those of the right click while its menu's pick runs, each found
     // again by its file in the rows shown now (a file no longer shown is left out), else the
